@@ -1,0 +1,136 @@
+#pragma once
+
+// The document model shared by the RTF reader, the RTF writer and the editor.
+//
+// The text of the whole document is one UTF-16 string in which a few characters
+// stand for structure, the same ones Qt's text engine uses, so the editor bridge
+// copies runs without translating them:
+//   U+2029  end of a paragraph (never after the last paragraph)
+//   U+2028  line break inside a paragraph (\line)
+//   U+0009  tab
+//   U+FFFC  a picture; the n-th U+FFFC in the text is pictures[n]
+// Character formats and paragraph formats are interned in tables; runs refer to
+// them by index. This keeps a densely formatted 10 MB file to a few allocations.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+inline constexpr char16_t kParagraphEnd = u'\u2029';
+inline constexpr char16_t kLineBreak = u'\u2028';
+inline constexpr char16_t kTab = u'\t';
+inline constexpr char16_t kObject = u'\uFFFC';
+
+struct Color {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool automatic = true; ///< the reader's default text colour; red/green/blue are then 0
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class VerticalAlignment : std::uint8_t { Baseline, Superscript, Subscript };
+
+struct CharFormat {
+    std::string fontName;          ///< face name as UTF-8; empty means the default face
+    int charset = 0;               ///< \fcharset of the face (0 ANSI, 1 default, 2 symbol, 204 Cyrillic ...)
+    int pitchAndFamily = 0;        ///< Windows LOGFONT lfPitchAndFamily: pitch in bits 0-1, family in bits 4-7
+    int halfPoints = 24;           ///< \fs: size in half points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    Color color;
+    VerticalAlignment vertical = VerticalAlignment::Baseline;
+    std::string link;              ///< hyperlink target (UTF-8) when the run is a field result; empty otherwise
+    friend bool operator==(const CharFormat&, const CharFormat&) = default;
+};
+
+enum class Alignment : std::uint8_t { Left, Center, Right, Justify };
+enum class TabKind : std::uint8_t { Left, Center, Right, Decimal };
+
+struct TabStop {
+    int position = 0; ///< twips from the left indent's origin
+    TabKind kind = TabKind::Left;
+    friend bool operator==(const TabStop&, const TabStop&) = default;
+};
+
+/// All lengths in twips (1/1440 inch).
+struct ParagraphFormat {
+    Alignment alignment = Alignment::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    bool pageBreakBefore = false;  ///< a \page ended the previous paragraph
+    std::vector<TabStop> tabs;
+    friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
+};
+
+enum class PictureFormat : std::uint8_t { Png, Jpeg };
+
+struct Picture {
+    PictureFormat format = PictureFormat::Png;
+    std::string data;       ///< the image file's bytes, unchanged
+    int widthTwips = 0;     ///< shown size (\picwgoal scaled by \picscalex)
+    int heightTwips = 0;
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+/// A stretch of text from `start` up to the next run's start (or the end) in one character format.
+struct FormatRun {
+    std::size_t start = 0;
+    std::uint32_t format = 0; ///< index into Document::charFormats
+    friend bool operator==(const FormatRun&, const FormatRun&) = default;
+};
+
+struct Document {
+    std::u16string text;
+    std::vector<CharFormat> charFormats;           ///< interned; at least one entry
+    std::vector<ParagraphFormat> paragraphFormats; ///< interned; at least one entry
+    std::vector<FormatRun> runs;                   ///< sorted by start, first at 0, no two adjacent with one format
+    std::vector<std::uint32_t> paragraphs;         ///< format of each paragraph: count(kParagraphEnd) + 1 entries
+    std::vector<Picture> pictures;                 ///< one per kObject in text, in order
+
+    Document();
+
+    /// Number of paragraphs (one more than the paragraph ends in the text).
+    std::size_t paragraphCount() const { return paragraphs.size(); }
+    /// The character format in force at text position `position`.
+    const CharFormat& formatAt(std::size_t position) const;
+    /// True when both documents show the same text with the same formatting,
+    /// whatever the order or duplicates of their format tables.
+    bool sameContent(const Document& other) const;
+};
+
+/// Appends to a Document while keeping its invariants (interned formats, merged runs).
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(Document& document);
+
+    /// The character format for the text appended next.
+    void setCharFormat(const CharFormat& format);
+    /// The paragraph format of the paragraph being built (may be set until it ends).
+    void setParagraphFormat(const ParagraphFormat& format);
+
+    void appendText(std::u16string_view text);
+    void appendChar(char16_t character);
+    void appendTab() { appendChar(kTab); }
+    void appendLineBreak() { appendChar(kLineBreak); }
+    void appendPicture(Picture picture);
+    void endParagraph();
+
+private:
+    Document& m_document;
+    // Implementation detail: hash maps from format to index, current indices.
+    struct Interner;
+    std::vector<std::uint32_t> m_unused;
+};
+
+} // namespace rtf

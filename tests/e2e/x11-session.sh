@@ -1,0 +1,40 @@
+# Sourced by the real-display tests: starts Xvfb and a small window manager on a
+# free display, and stops both (and the program) when the test ends.
+
+x11_session_start() {
+  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
+  local display
+  for display in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
+  done
+  export DISPLAY=":$display"
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+  done
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  trap x11_session_stop EXIT
+}
+
+x11_session_stop() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# Waits until exactly the named window is shown; prints its id.
+wait_for_window() {
+  local name=$1 ids
+  for _ in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
+    [ -n "$ids" ] && { echo "$ids"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,215 @@
+#include "GuiTest.h"
+#include "Exceptions.h"
+#include "TApplication.h"
+#include "TBitBtn.h"
+#include "TButton.h"
+#include "TMainMenu.h"
+#include "TMenuItem.h"
+#include "TRichEdit.h"
+#include "TSpeedButton.h"
+#include "TToolBar.h"
+#include "TToolButton.h"
+#include "Unit1.h"
+#include "usci.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect geometryOf(const char* name)
+{
+    return Form1->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+}
+
+} // namespace
+
+TEST(MainWindow, StartState)
+{
+    const auto windows = visibleWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.front(), Form1);
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("ZNS Word 1.4"));
+    EXPECT_EQ(Form1->pos(), QPoint(188, 171));
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
+    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+    EXPECT_FALSE(Form1->RichEdit1->Modified());
+    EXPECT_TRUE(Form1->ToolBar1->isVisible());
+    EXPECT_TRUE(Form1->Barrastrumenti1->checked());
+    EXPECT_FALSE(Form1->RichEdit1->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(Form1->RichEdit1->verticalScrollBar()->isVisible());
+}
+
+TEST(MainWindow, LayoutMatchesTheDesign)
+{
+    EXPECT_EQ(Form1->clientArea()->size(), QSize(533, 329));
+    struct Expected {
+        const char* name;
+        QRect geometry;
+    };
+    const Expected controls[] = {
+        {"ToolBar1", {0, 0, 533, 33}},       {"RichEdit1", {96, 48, 433, 281}},
+        {"Button2", {0, 304, 89, 25}},       {"SpeedButton1", {0, 2, 25, 25}},
+        {"SpeedButton2", {25, 2, 24, 25}},   {"SpeedButton3", {49, 2, 25, 25}},
+        {"SpeedButton4", {74, 2, 23, 25}},   {"ToolButton1", {97, 2, 8, 25}},
+        {"SpeedButton5", {105, 2, 25, 25}},  {"SpeedButton6", {130, 2, 25, 25}},
+        {"SpeedButton7", {155, 2, 25, 25}},  {"SpeedButton8", {180, 2, 25, 25}},
+        {"ToolButton2", {205, 2, 8, 25}},    {"SpeedButton9", {213, 2, 25, 25}},
+        {"SpeedButton10", {238, 2, 25, 25}},
+    };
+    for (const Expected& control : controls)
+        EXPECT_EQ(geometryOf(control.name), control.geometry) << control.name;
+    EXPECT_EQ(Form1->Button2->text(), QStringLiteral("Esci"));
+    for (auto* button : Form1->ToolBar1->findChildren<TSpeedButton*>()) {
+        EXPECT_FALSE(button->glyph().isNull()) << button->objectName().toStdString();
+        EXPECT_EQ(button->glyph().size(), QSize(16, 16));
+        EXPECT_TRUE(button->text().isEmpty());
+    }
+}
+
+TEST(MainWindow, MenusCarryTheirCaptionsWithoutShortcuts)
+{
+    const QStringList bar = {"File", "Modifica", "Visualizza", "About"};
+    QStringList shown;
+    for (QAction* action : Form1->MainMenu1->actions())
+        shown << action->text();
+    EXPECT_EQ(shown, bar);
+
+    const std::pair<TMenuItem*, QStringList> menus[] = {
+        {Form1->File1, {"Nuovo", "Apri", "Salva", "Stampa", "Esci"}},
+        {Form1->Modifica1, {"Annulla azione", "Aggiorna", "Taglia", "Copia", "Incolla", "Seleziona tutto"}},
+        {Form1->Visualizza1, {"Cambia font", "Colori", "Anteprima di stampa", "Barra strumenti"}},
+        {Form1->Colori1, {"Sfondo", "Testo"}},
+        {Form1->About1, {"ZNS", "ZNS Word"}},
+    };
+    for (const auto& [item, captions] : menus) {
+        QStringList items;
+        for (QAction* action : item->menu()->actions()) {
+            items << action->text();
+            EXPECT_TRUE(action->shortcut().isEmpty());
+            EXPECT_FALSE(action->text().contains(QLatin1Char('&')));
+            EXPECT_TRUE(action->isEnabled());
+            EXPECT_FALSE(action->isSeparator());
+        }
+        EXPECT_EQ(items, captions);
+    }
+}
+
+TEST(MainWindow, TabMovesBetweenEditorAndExitButtonOnly)
+{
+    Form1->RichEdit1->setFocus();
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button2);
+    EXPECT_TRUE(Form1->RichEdit1->toPlainText().isEmpty()) << "Tab inserts nothing";
+    QTest::keyClick(Form1->Button2, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Button2);
+    Form1->RichEdit1->setFocus();
+}
+
+TEST(MainWindow, ToolbarClickLeavesFocusAndSelectionInEditor)
+{
+    Form1->RichEdit1->setFocus();
+    QTest::keyClicks(Form1->RichEdit1, "abc");
+    Form1->RichEdit1->selectAll();
+    clickOn(Form1->SpeedButton6); // Copy
+    EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
+    EXPECT_TRUE(Form1->RichEdit1->textCursor().hasSelection());
+    clickOn(Form1->SpeedButton1); // New
+    EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
+    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+}
+
+TEST(MainWindow, TypingAWideLineDoesNotWrap)
+{
+    Form1->RichEdit1->setFocus();
+    QTest::keyClicks(Form1->RichEdit1, QString(200, QLatin1Char('w')));
+    QApplication::processEvents();
+    EXPECT_EQ(Form1->RichEdit1->document()->lineCount(), 1);
+    EXPECT_TRUE(Form1->RichEdit1->horizontalScrollBar()->isVisible());
+    Form1->Nuovo1->Click();
+}
+
+TEST(MainWindow, ToolbarToggleMovesNothingElse)
+{
+    Form1->Barrastrumenti1->Click();
+    EXPECT_FALSE(Form1->ToolBar1->isVisible());
+    EXPECT_FALSE(Form1->Barrastrumenti1->checked());
+    EXPECT_EQ(geometryOf("RichEdit1"), QRect(96, 48, 433, 281));
+    EXPECT_EQ(geometryOf("Button2"), QRect(0, 304, 89, 25));
+    Form1->Barrastrumenti1->Click();
+    EXPECT_TRUE(Form1->ToolBar1->isVisible());
+    EXPECT_TRUE(Form1->Barrastrumenti1->checked());
+}
+
+TEST(MainWindow, MaximizingWidensTheToolbarAlone)
+{
+    Form1->showMaximized();
+    QTRY_VERIFY(Form1->clientArea()->width() > 533);
+    EXPECT_EQ(geometryOf("ToolBar1").width(), Form1->clientArea()->width());
+    EXPECT_EQ(geometryOf("RichEdit1"), QRect(96, 48, 433, 281));
+    EXPECT_EQ(geometryOf("Button2"), QRect(0, 304, 89, 25));
+    Form1->showNormal();
+    QTRY_COMPARE(Form1->clientArea()->size(), QSize(533, 329));
+    EXPECT_EQ(geometryOf("ToolBar1").width(), 533);
+}
+
+TEST(MainWindow, FailureInAHandlerShowsTheFailureBoxAndGoesOn)
+{
+    QString text, caption, button;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        ASSERT_EQ(box->buttons().size(), 1);
+        button = box->buttons().front()->text();
+        box->buttons().front()->click();
+    });
+    bool afterFailure = false;
+    Application->dispatch([&] {
+        throw EFOpenError(QStringLiteral("Cannot open file /nowhere/a"));
+        afterFailure = true;
+    });
+    EXPECT_FALSE(afterFailure);
+    EXPECT_EQ(text, QStringLiteral("Cannot open file /nowhere/a."));
+    EXPECT_EQ(caption, QStringLiteral("ZNS Word"));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(button, QStringLiteral("OK"));
+    EXPECT_TRUE(Form1->isVisible());
+}
+
+TEST(MainWindow, SilentAbortShowsNothing)
+{
+    bool boxShown = false;
+    answerNextModal([&](QWidget* modal) { boxShown = true; modal->close(); }, 300);
+    Application->dispatch([] { throw EAbort(QString()); });
+    QTest::qWait(400);
+    EXPECT_FALSE(boxShown);
+}
+
+TEST(MainWindow, ExitShowsTheConfirmationFromMenuAndButton)
+{
+    for (auto trigger : {std::function<void()>([] { Form1->Esci1->Click(); }),
+                         std::function<void()>([] { clickOn(Form1->Button2); })}) {
+        bool shown = false;
+        answerNextModal([&](QWidget* modal) {
+            shown = modal == Form4;
+            clickOn(Form4->BitBtn2); // "No"
+        });
+        trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(Form4->isVisible());
+        EXPECT_TRUE(Form1->isVisible());
+        EXPECT_FALSE(Application->Terminated());
+    }
+    Form1->RichEdit1->setFocus();
+}

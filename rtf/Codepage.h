@@ -12,8 +12,8 @@
 
 namespace rtf::codepage {
 
-/// Code page that a \fcharset value stands for (0 -> 1252, 204 -> 1251, 128 -> 932 ...);
-/// 0 when the charset names none (1 default, 2 symbol map through their own rules).
+/// Code page that a \fcharset value stands for (0 -> 1252, 2 -> 42 Symbol, 204 -> 1251, 128 -> 932 ...);
+/// 0 when the charset names none (1, the default charset, then means the document's \ansicpg).
 int forCharset(int charset);
 
 /// The 256-entry table of a single-byte code page (1250-1258, 874, 10000 Mac Roman,

@@ -12,7 +12,7 @@ constexpr FontDescription kLargeFont = {"MS Sans Serif", -19};
 
 constexpr ComponentDescription kComponents[] = {
     {K::StaticText, "StaticText1", nullptr, 8, 8, 108, 28, " V.E.Dovudova", -1, nullptr, &kLargeFont},
-    {K::StaticText, "StaticText2", nullptr, 72, 48, 137, 17, "http://www.example.com/"},
+    {K::StaticText, "StaticText2", nullptr, 72, 48, 137, 17, "http://example.com/"},
     {K::StaticText, "StaticText3", nullptr, 8, 72, 34, 17, "e-mail:"},
     {K::StaticText, "StaticText4", nullptr, 8, 48, 54, 17, "web page:"},
     {K::StaticText, "StaticText5", nullptr, 56, 72, 98, 17, "diradu@example.com"},

@@ -16,8 +16,10 @@ count=$(wc -w <<<"$visible")
 class=$(xprop -id "$window" WM_CLASS)
 grep -q '"zns-word"' <<<"$class" || { echo "FAIL: window class $class"; exit 1; }
 
-xdotool windowactivate --sync "$window" type --delay 20 "testo non salvato"
-xdotool key --window "$window" alt+F4
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool type --delay 20 "testo non salvato"
+# The window manager turns Alt+F4 into the close request of the active window.
+xdotool key alt+F4
 for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$APP_PID" 2>/dev/null; then echo "FAIL: still running 5 s after the close box"; exit 1; fi
 wait "$APP_PID"

@@ -117,7 +117,7 @@ TEST(AboutWindows, ShowTheirTextsAndKeepTheirPlace)
     };
     const Case cases[] = {
         {Form1->ZNS1, Form2, QStringLiteral("DIRadu"), {200, 108}, {213, 117},
-         {" V.E.Dovudova", "http://www.example.com/", "e-mail:", "web page:", "diradu@example.com", "zns@example.org"}},
+         {" V.E.Dovudova", "http://example.com/", "e-mail:", "web page:", "diradu@example.com", "zns@example.org"}},
         {Form1->ZNSOffice1, Form3, QStringLiteral("ZNS Word"), {248, 143}, {161, 116},
          {"sviluppato da", "V.U.D.", "versione:", "data:", "1.4 beta", "13/02/2000", "by Vlad U. Dovudov"}},
     };

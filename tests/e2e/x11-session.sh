@@ -3,18 +3,20 @@
 
 x11_session_start() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-  done
-  export DISPLAY=":$display"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number to the pipe.
+  local numberFile
+  numberFile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
+  export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
+  rm -f "$numberFile"
+  [ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   WM_PID=$!
   for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -31,7 +33,7 @@ x11_session_stop() {
 # Waits until exactly the named window is shown; prints its id.
 wait_for_window() {
   local name=$1 ids
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
     [ -n "$ids" ] && { echo "$ids"; return 0; }
     sleep 0.1

@@ -198,8 +198,15 @@ TEST(MainWindow, SilentAbortShowsNothing)
 
 TEST(MainWindow, ExitShowsTheConfirmationFromMenuAndButton)
 {
-    for (auto trigger : {std::function<void()>([] { Form1->Esci1->Click(); }),
-                         std::function<void()>([] { clickOn(Form1->Button2); })}) {
+    const std::function<void()> triggers[] = {
+        [] { Form1->Esci1->Click(); },
+        [] { clickOn(Form1->Button2); },
+        [] {
+            Form1->Button2->setFocus();
+            QTest::keyClick(Form1->Button2, Qt::Key_Return);
+        },
+    };
+    for (const auto& trigger : triggers) {
         bool shown = false;
         answerNextModal([&](QWidget* modal) {
             shown = modal == Form4;

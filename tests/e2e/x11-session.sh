@@ -19,6 +19,8 @@ x11_session_start() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { echo "FAIL: the window manager did not start on $DISPLAY"; exit 1; }
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   trap x11_session_stop EXIT
 }

@@ -1,14 +1,32 @@
 #include "Unit1.h"
 
+#include "TColorDialog.h"
+#include "TFontDialog.h"
+#include "TRichEdit.h"
+
 void TForm1::changeFont()
 {
-    // FIXME: the font dialog comes with the appearance commands.
+    // The dialog opens on the base font every time, not on the selection's attributes.
+    FontDialog1->Font = RichEdit1->font();
+    FontDialog1->FontColor = RichEdit1->baseFontColor();
+    FontDialog1->Charset = TFontDialog::kDefaultCharset;
+    if (!FontDialog1->Execute())
+        return;
+    RichEdit1->setSelAttributes(FontDialog1->Font, FontDialog1->FontColor, FontDialog1->Charset);
 }
 
 void TForm1::Sfondo1Click(TObject*)
 {
+    ColorDialog1->Color = RichEdit1->Color();
+    if (!ColorDialog1->Execute())
+        return;
+    RichEdit1->setColor(ColorDialog1->Color);
 }
 
 void TForm1::Testo1Click(TObject*)
 {
+    ColorDialog1->Color = RichEdit1->baseFontColor();
+    if (!ColorDialog1->Execute())
+        return;
+    RichEdit1->setBaseFontColor(ColorDialog1->Color);
 }

@@ -9,7 +9,7 @@ void TForm1::undo()
 
 void TForm1::Aggiorna1Click(TObject*)
 {
-    RichEdit1->repaint();
+    RichEdit1->paintPending();
 }
 
 void TForm1::cut()

@@ -2,9 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QFileDialog;
 
 /// The system's file dialog as a component: a filter of "label|pattern" pairs, the
 /// chosen filter entry (from 1) and the chosen full file name, kept between uses.
+/// It never adds an extension and asks nothing about the name chosen.
 class TFileDialog : public QObject {
     Q_OBJECT
 public:
@@ -16,10 +20,18 @@ public:
     int FilterIndex = 1;
     QString FileName;
 
-    /// Shows the dialog modally; true when the user accepted a file name.
+    /// Shows the dialog modally, offering FileName and the FilterIndex-th filter. True when
+    /// the user accepted a name, which may name a file that does not exist; FileName and
+    /// FilterIndex then hold the choice. A cancel changes neither.
     bool Execute();
 
+    /// Qt's name filters for `filter` ("label|pattern|..."): each label with its patterns
+    /// in brackets, "*.*" meaning every file as it does on the system the filters come from.
+    static QStringList nameFilters(const QString& filter);
+
 private:
+    void placeOnScreen(QFileDialog& dialog) const;
+
     Mode m_mode;
 };
 

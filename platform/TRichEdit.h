@@ -34,6 +34,24 @@ public:
     int SelLength() const;
     /// Selects `length` characters from `start` (Text() positions) and scrolls the caret into view.
     void select(int start, int length);
+    /// The first Text() position at which `text` occurs, compared character by character;
+    /// -1 when it does not occur or is empty.
+    int findFirst(const QString& text) const;
+
+    // Appearance and painting (TRichEditAppearance.cpp).
+
+    /// The background colour of the editing area; it belongs to the control, not to the document.
+    QColor Color() const;
+    void setColor(const QColor& color);
+    /// The base font's colour, clWindowText when automatic. Text without a colour of its own follows it.
+    QColor baseFontColor() const;
+    /// Sets the base font's colour and applies the base font as the default character format.
+    void setBaseFontColor(const QColor& color);
+    /// Gives the selection, or with nothing selected the text typed next at the caret, the colour
+    /// (clWindowText: automatic), face, character set, style and size in whole points of `font`.
+    void setSelAttributes(const QFont& font, const QColor& color, int charset);
+    /// Paints at once what waits to be painted, and marks nothing for painting.
+    void paintPending();
 
     // Content through the RTF library (TRichEditStreams.cpp).
 
@@ -56,6 +74,11 @@ public:
     /// Prints the whole content on the current printer, the job named after `title`.
     void Print(const QString& title);
 
+private:
+    class PrintLayout;
+    /// The layout that formatRange keeps between pages, so a job lays the document out once.
+    std::shared_ptr<PrintLayout> m_printLayout;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -67,4 +90,6 @@ protected:
 
 private:
     void showSelection(bool shown);
+
+    QColor m_baseFontColor; ///< invalid while the base font has the automatic colour
 };

@@ -15,6 +15,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,27 +111,43 @@ struct Document {
 };
 
 /// Appends to a Document while keeping its invariants (interned formats, merged runs).
+/// The document's last paragraph is the one being built.
 class DocumentBuilder {
 public:
     explicit DocumentBuilder(Document& document);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
     /// The character format for the text appended next.
     void setCharFormat(const CharFormat& format);
     /// The paragraph format of the paragraph being built (may be set until it ends).
     void setParagraphFormat(const ParagraphFormat& format);
 
+    /// The index of `format` in Document::charFormats, adding it when new.
+    std::uint32_t internCharFormat(const CharFormat& format);
+    /// The character format, by its index in Document::charFormats, for the text appended next.
+    void setCharFormatIndex(std::uint32_t index);
+    /// The index of the character format for the text appended next.
+    std::uint32_t charFormatIndex() const { return m_charFormat; }
+
     void appendText(std::u16string_view text);
+    /// Appends 7-bit ASCII text, one UTF-16 unit per byte.
+    void appendAscii(std::string_view text);
     void appendChar(char16_t character);
     void appendTab() { appendChar(kTab); }
     void appendLineBreak() { appendChar(kLineBreak); }
     void appendPicture(Picture picture);
+    /// Ends the paragraph being built; the next one starts with the same paragraph format.
     void endParagraph();
 
 private:
-    Document& m_document;
-    // Implementation detail: hash maps from format to index, current indices.
+    void startRun();
+
     struct Interner;
-    std::vector<std::uint32_t> m_unused;
+    Document& m_document;
+    std::unique_ptr<Interner> m_interner;
+    std::uint32_t m_charFormat = 0;
 };
 
 } // namespace rtf

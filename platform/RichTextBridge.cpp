@@ -1,0 +1,558 @@
+#include "RichTextBridge.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+namespace RichTextBridge {
+
+namespace {
+
+// Our own format properties, beside Qt's.
+enum Property {
+    kCharsetProperty = QTextFormat::UserProperty + 0x2a0,
+    kPitchAndFamilyProperty,
+    kMetricsFaceProperty, ///< the face the charset and pitch belong to; a new face leaves them behind
+    kPictureBytesProperty,
+    kPictureKindProperty,
+};
+
+// Lengths on the screen are pixels at 96 dpi: 15 twips each.
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kPointsPerPixel = 0.75;
+
+// Windows LOGFONT lfPitchAndFamily.
+constexpr int kFixedPitch = 1;
+constexpr int kFamilyRoman = 0x10;
+constexpr int kFamilySwiss = 0x20;
+constexpr int kFamilyModern = 0x30;
+constexpr int kFamilyScript = 0x40;
+constexpr int kFamilyDecorative = 0x50;
+
+// Noncharacters that QTextCursor::insertText would turn into blocks.
+constexpr char16_t kFrameStart = u'\uFDD0';
+constexpr char16_t kFrameEnd = u'\uFDD1';
+
+double pixelsFromTwips(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+int twipsFromPixels(double pixels)
+{
+    return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString viewOf(const std::u16string& text, std::size_t start, std::size_t length)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data() + start), static_cast<qsizetype>(length));
+}
+
+QFont::StyleHint styleHintFor(int pitchAndFamily)
+{
+    switch (pitchAndFamily & 0xF0) {
+    case kFamilyRoman:
+        return QFont::Serif;
+    case kFamilySwiss:
+        return QFont::SansSerif;
+    case kFamilyModern:
+        return QFont::TypeWriter;
+    case kFamilyScript:
+        return QFont::Cursive;
+    case kFamilyDecorative:
+        return QFont::Decorative;
+    default:
+        return QFont::AnyStyle;
+    }
+}
+
+QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
+{
+    QTextCharFormat result;
+    if (!format.fontName.empty()) {
+        const QString face = fromUtf8(format.fontName);
+        result.setFontFamilies(QStringList{face});
+        // A face this system lacks is replaced by one of the same kind.
+        result.setFontStyleHint(styleHintFor(format.pitchAndFamily));
+        if ((format.pitchAndFamily & 3) == kFixedPitch)
+            result.setFontFixedPitch(true);
+        if (format.charset != 0 || format.pitchAndFamily != 0) {
+            result.setProperty(kCharsetProperty, format.charset);
+            result.setProperty(kPitchAndFamilyProperty, format.pitchAndFamily);
+            result.setProperty(kMetricsFaceProperty, face);
+        }
+    }
+    result.setFontPointSize(format.halfPoints / 2.0);
+    result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    result.setFontItalic(format.italic);
+    result.setFontUnderline(format.underline);
+    result.setFontStrikeOut(format.strikeOut);
+    if (!format.color.automatic)
+        result.setForeground(QColor(format.color.red, format.color.green, format.color.blue));
+    if (format.vertical == rtf::VerticalAlignment::Superscript)
+        result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (format.vertical == rtf::VerticalAlignment::Subscript)
+        result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (!format.link.empty()) {
+        result.setAnchor(true);
+        result.setAnchorHref(fromUtf8(format.link));
+    }
+    return result;
+}
+
+QTextBlockFormat qtBlockFormat(const rtf::ParagraphFormat& format)
+{
+    QTextBlockFormat result;
+    switch (format.alignment) {
+    case rtf::Alignment::Left:
+        result.setAlignment(Qt::AlignLeft);
+        break;
+    case rtf::Alignment::Center:
+        result.setAlignment(Qt::AlignHCenter);
+        break;
+    case rtf::Alignment::Right:
+        result.setAlignment(Qt::AlignRight);
+        break;
+    case rtf::Alignment::Justify:
+        result.setAlignment(Qt::AlignJustify);
+        break;
+    }
+    result.setLeftMargin(pixelsFromTwips(format.leftIndent));
+    result.setRightMargin(pixelsFromTwips(format.rightIndent));
+    result.setTextIndent(pixelsFromTwips(format.firstLineIndent));
+    result.setTopMargin(pixelsFromTwips(format.spaceBefore));
+    result.setBottomMargin(pixelsFromTwips(format.spaceAfter));
+    if (format.pageBreakBefore)
+        result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (!format.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        tabs.reserve(static_cast<qsizetype>(format.tabs.size()));
+        for (const rtf::TabStop& stop : format.tabs) {
+            const qreal position = pixelsFromTwips(stop.position);
+            switch (stop.kind) {
+            case rtf::TabKind::Left:
+                tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
+                break;
+            case rtf::TabKind::Center:
+                tabs.append(QTextOption::Tab(position, QTextOption::CenterTab));
+                break;
+            case rtf::TabKind::Right:
+                tabs.append(QTextOption::Tab(position, QTextOption::RightTab));
+                break;
+            case rtf::TabKind::Decimal:
+                tabs.append(QTextOption::Tab(position, QTextOption::DelimiterTab, QLatin1Char('.')));
+                break;
+            }
+        }
+        result.setTabPositions(tabs);
+    }
+    return result;
+}
+
+QString newPictureName()
+{
+    // Unique in the process, so a picture pasted from one document never meets a namesake in another.
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("zns-picture:%1").arg(++counter);
+}
+
+QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& picture, const QTextCharFormat& around)
+{
+    const QString name = newPictureName();
+    const QByteArray bytes(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
+    // The bytes themselves are the resource: Qt decodes them when the picture is first painted.
+    target.addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+    QTextImageFormat result;
+    result.merge(around);
+    result.setName(name);
+    if (picture.widthTwips > 0)
+        result.setWidth(pixelsFromTwips(picture.widthTwips));
+    if (picture.heightTwips > 0)
+        result.setHeight(pixelsFromTwips(picture.heightTwips));
+    result.setProperty(kPictureBytesProperty, bytes);
+    result.setProperty(kPictureKindProperty, static_cast<int>(picture.format));
+    return result;
+}
+
+bool isSpecial(char16_t character)
+{
+    return character == rtf::kParagraphEnd || character == rtf::kObject || character == u'\r' || character == u'\n'
+        || character == kFrameStart || character == kFrameEnd;
+}
+
+enum class Placement { ReplaceAll, AtCursor };
+
+// Writes the model at the cursor. The converted formats are kept per model index, so a
+// densely formatted document costs one conversion per distinct format, not per run.
+class Inserter {
+public:
+    Inserter(QTextCursor& cursor, const rtf::Document& document)
+        : m_cursor(cursor)
+        , m_document(document)
+        , m_charFormats(document.charFormats.size())
+        , m_blockFormats(document.paragraphFormats.size())
+    {
+    }
+
+    void run(Placement placement)
+    {
+        const std::u16string& text = m_document.text;
+        const QTextBlockFormat tail = m_cursor.blockFormat();
+        if (placement == Placement::ReplaceAll) {
+            m_cursor.setBlockFormat(blockFormat(0));
+            m_cursor.setBlockCharFormat(charFormatIndexed(m_document.runs.empty() ? 0 : m_document.runs.front().format));
+        }
+        std::size_t paragraph = 0;
+        std::size_t picture = 0;
+        for (std::size_t runIndex = 0; runIndex < m_document.runs.size(); ++runIndex) {
+            const std::size_t start = std::min(m_document.runs[runIndex].start, text.size());
+            const std::size_t end = runIndex + 1 < m_document.runs.size()
+                ? std::min(m_document.runs[runIndex + 1].start, text.size())
+                : text.size();
+            if (start >= end)
+                continue;
+            const QTextCharFormat& format = charFormatIndexed(m_document.runs[runIndex].format);
+            std::size_t pending = start;
+            for (std::size_t position = start; position < end; ++position) {
+                const char16_t character = text[position];
+                if (!isSpecial(character))
+                    continue;
+                if (position > pending)
+                    m_cursor.insertText(viewOf(text, pending, position - pending), format);
+                pending = position + 1;
+                if (character == rtf::kParagraphEnd) {
+                    ++paragraph;
+                    if (placement == Placement::ReplaceAll) {
+                        m_cursor.insertBlock(blockFormat(paragraph), format);
+                    } else {
+                        m_cursor.setBlockFormat(blockFormat(paragraph - 1));
+                        m_cursor.insertBlock(tail, format);
+                    }
+                } else if (character == rtf::kObject) {
+                    if (picture < m_document.pictures.size())
+                        m_cursor.insertImage(
+                            qtImageFormat(*m_cursor.document(), m_document.pictures[picture++], format));
+                } else if (character == u'\r' || character == u'\n') {
+                    m_cursor.insertText(QString(QChar::LineSeparator), format);
+                } else {
+                    m_cursor.insertText(QString(QChar::ReplacementCharacter), format);
+                }
+            }
+            if (end > pending)
+                m_cursor.insertText(viewOf(text, pending, end - pending), format);
+        }
+    }
+
+private:
+    const QTextCharFormat& charFormatIndexed(std::uint32_t index)
+    {
+        if (index >= m_charFormats.size())
+            index = 0;
+        std::optional<QTextCharFormat>& slot = m_charFormats[index];
+        if (!slot)
+            slot = qtCharFormat(index < m_document.charFormats.size() ? m_document.charFormats[index]
+                                                                      : rtf::CharFormat());
+        return *slot;
+    }
+
+    const QTextBlockFormat& blockFormat(std::size_t paragraph)
+    {
+        std::uint32_t index = paragraph < m_document.paragraphs.size() ? m_document.paragraphs[paragraph] : 0;
+        if (index >= m_blockFormats.size())
+            index = 0;
+        std::optional<QTextBlockFormat>& slot = m_blockFormats[index];
+        if (!slot)
+            slot = qtBlockFormat(index < m_document.paragraphFormats.size() ? m_document.paragraphFormats[index]
+                                                                            : rtf::ParagraphFormat());
+        return *slot;
+    }
+
+    QTextCursor& m_cursor;
+    const rtf::Document& m_document;
+    std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
+};
+
+// Qt's formats as the model's, resolved against the document's default font; kept per
+// Qt format index for the same reason as above.
+class Extractor {
+public:
+    Extractor(const QTextDocument& source, rtf::Document& result)
+        : m_source(source)
+        , m_base(source.defaultFont())
+        , m_builder(result)
+    {
+    }
+
+    void run(int start, int end)
+    {
+        bool firstBlock = true;
+        for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
+             block = block.next()) {
+            if (!firstBlock) {
+                // The separator before this block ends the previous paragraph; it carries this block's char format.
+                if (block.position() - 1 >= end)
+                    break;
+                m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), block.charFormat()));
+                m_builder.endParagraph();
+            }
+            firstBlock = false;
+            m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
+            const QString text = block.text();
+            for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
+                const QTextFragment fragment = fragments.fragment();
+                const int from = std::max(fragment.position(), start);
+                const int to = std::min(fragment.position() + fragment.length(), end);
+                if (from >= to)
+                    continue;
+                appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from));
+            }
+        }
+    }
+
+private:
+    void appendFragment(const QTextFragment& fragment, QStringView text)
+    {
+        const int formatIndex = fragment.charFormatIndex();
+        m_builder.setCharFormatIndex(modelCharFormat(formatIndex, fragment.charFormat()));
+        qsizetype pending = 0;
+        for (qsizetype position = 0; position < text.size(); ++position) {
+            if (text[position] != QChar::ObjectReplacementCharacter)
+                continue;
+            appendText(text.mid(pending, position - pending));
+            pending = position + 1;
+            // An object that is no picture has nothing a document file could hold.
+            if (std::optional<rtf::Picture> picture = pictureOf(fragment.charFormat()))
+                m_builder.appendPicture(std::move(*picture));
+        }
+        appendText(text.mid(pending));
+    }
+
+    void appendText(QStringView text)
+    {
+        if (!text.isEmpty())
+            m_builder.appendText(
+                std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    }
+
+    std::optional<rtf::Picture> pictureOf(const QTextCharFormat& format) const
+    {
+        if (!format.isImageFormat())
+            return std::nullopt;
+        const QTextImageFormat image = format.toImageFormat();
+        rtf::Picture picture;
+        const QVariant original = image.property(kPictureBytesProperty);
+        QSize natural;
+        if (original.isValid()) {
+            const QByteArray bytes = original.toByteArray();
+            picture.data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            picture.format = static_cast<rtf::PictureFormat>(image.intProperty(kPictureKindProperty));
+        } else {
+            // A picture that came from elsewhere (pasted HTML) is kept as PNG.
+            const QVariant resource = m_source.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            QImage decoded;
+            if (resource.userType() == QMetaType::QImage)
+                decoded = resource.value<QImage>();
+            else if (resource.userType() == QMetaType::QPixmap)
+                decoded = resource.value<QPixmap>().toImage();
+            else if (resource.userType() == QMetaType::QByteArray)
+                decoded.loadFromData(resource.toByteArray());
+            if (decoded.isNull())
+                return std::nullopt;
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            decoded.save(&buffer, "PNG");
+            picture.data.assign(png.constData(), static_cast<std::size_t>(png.size()));
+            picture.format = rtf::PictureFormat::Png;
+            natural = decoded.size();
+        }
+        // Qt marks a size it was not given as -1; a picture kept as it came keeps its unknown size.
+        const auto twipsOf = [](double shown, int natural) {
+            return shown > 0 ? twipsFromPixels(shown) : twipsFromPixels(std::max(natural, 0));
+        };
+        picture.widthTwips = twipsOf(image.width(), natural.width());
+        picture.heightTwips = twipsOf(image.height(), natural.height());
+        return picture;
+    }
+
+    std::uint32_t modelCharFormat(int index, const QTextCharFormat& format)
+    {
+        if (index < 0)
+            return m_builder.internCharFormat(charFormatOf(format));
+        const auto slot = static_cast<std::size_t>(index);
+        if (slot >= m_charFormats.size())
+            m_charFormats.resize(slot + 1);
+        if (!m_charFormats[slot])
+            m_charFormats[slot] = m_builder.internCharFormat(charFormatOf(format));
+        return *m_charFormats[slot];
+    }
+
+    const rtf::ParagraphFormat& paragraphFormat(int index, const QTextBlockFormat& format)
+    {
+        const auto slot = static_cast<std::size_t>(std::max(index, 0));
+        if (slot >= m_paragraphFormats.size())
+            m_paragraphFormats.resize(slot + 1);
+        if (!m_paragraphFormats[slot])
+            m_paragraphFormats[slot] = paragraphFormatOf(format);
+        return *m_paragraphFormats[slot];
+    }
+
+    rtf::CharFormat charFormatOf(const QTextCharFormat& format) const
+    {
+        rtf::CharFormat result;
+        QString face;
+        if (format.hasProperty(QTextFormat::FontFamilies))
+            face = format.property(QTextFormat::FontFamilies).toStringList().value(0);
+        if (face.isEmpty() && format.hasProperty(QTextFormat::FontFamily))
+            face = format.stringProperty(QTextFormat::FontFamily);
+        if (face.isEmpty())
+            face = m_base.families().value(0, m_base.family());
+        result.fontName = face.toStdString();
+        if (format.stringProperty(kMetricsFaceProperty) == face) {
+            result.charset = format.intProperty(kCharsetProperty);
+            result.pitchAndFamily = format.intProperty(kPitchAndFamilyProperty);
+        }
+
+        double points = 0;
+        if (format.hasProperty(QTextFormat::FontPointSize))
+            points = format.doubleProperty(QTextFormat::FontPointSize);
+        else if (format.hasProperty(QTextFormat::FontPixelSize))
+            points = std::round(format.intProperty(QTextFormat::FontPixelSize) * kPointsPerPixel);
+        else if (m_base.pointSizeF() > 0)
+            points = m_base.pointSizeF();
+        else
+            // A font given in pixels is the whole point size that gives that height, as Windows counts it.
+            points = std::round(m_base.pixelSize() * kPointsPerPixel);
+        result.halfPoints = std::max(1, static_cast<int>(std::lround(points * 2)));
+
+        result.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
+                                                                  : m_base.bold();
+        result.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_base.italic();
+        result.underline =
+            format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline)
+            ? format.fontUnderline()
+            : m_base.underline();
+        result.strikeOut = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_base.strikeOut();
+        if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
+            const QColor colour = format.foreground().color();
+            result.color = {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                            static_cast<std::uint8_t>(colour.blue()), false};
+        }
+        switch (format.verticalAlignment()) {
+        case QTextCharFormat::AlignSuperScript:
+            result.vertical = rtf::VerticalAlignment::Superscript;
+            break;
+        case QTextCharFormat::AlignSubScript:
+            result.vertical = rtf::VerticalAlignment::Subscript;
+            break;
+        default:
+            break;
+        }
+        if (format.isAnchor() && !format.anchorHref().isEmpty())
+            result.link = format.anchorHref().toStdString();
+        return result;
+    }
+
+    static rtf::ParagraphFormat paragraphFormatOf(const QTextBlockFormat& format)
+    {
+        rtf::ParagraphFormat result;
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+        if (alignment & Qt::AlignHCenter)
+            result.alignment = rtf::Alignment::Center;
+        else if (alignment & Qt::AlignJustify)
+            result.alignment = rtf::Alignment::Justify;
+        else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+            result.alignment = rtf::Alignment::Right;
+        result.leftIndent = twipsFromPixels(format.leftMargin());
+        result.rightIndent = twipsFromPixels(format.rightMargin());
+        result.firstLineIndent = twipsFromPixels(format.textIndent());
+        result.spaceBefore = twipsFromPixels(format.topMargin());
+        result.spaceAfter = twipsFromPixels(format.bottomMargin());
+        result.pageBreakBefore = format.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore);
+        for (const QTextOption::Tab& tab : format.tabPositions()) {
+            rtf::TabStop stop;
+            stop.position = twipsFromPixels(tab.position);
+            switch (tab.type) {
+            case QTextOption::LeftTab:
+                stop.kind = rtf::TabKind::Left;
+                break;
+            case QTextOption::CenterTab:
+                stop.kind = rtf::TabKind::Center;
+                break;
+            case QTextOption::RightTab:
+                stop.kind = rtf::TabKind::Right;
+                break;
+            case QTextOption::DelimiterTab:
+                stop.kind = rtf::TabKind::Decimal;
+                break;
+            }
+            result.tabs.push_back(stop);
+        }
+        return result;
+    }
+
+    const QTextDocument& m_source;
+    const QFont m_base;
+    rtf::DocumentBuilder m_builder;
+    std::vector<std::optional<std::uint32_t>> m_charFormats;
+    std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
+};
+
+} // namespace
+
+void insertDocument(QTextCursor& cursor, const rtf::Document& document)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    Inserter(cursor, document).run(Placement::AtCursor);
+    cursor.endEditBlock();
+}
+
+void fillDocument(QTextDocument& target, const rtf::Document& document)
+{
+    // The filling is no step the user could undo, and recording it would double the memory.
+    const bool undoable = target.isUndoRedoEnabled();
+    target.setUndoRedoEnabled(false);
+    target.clear();
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    Inserter(cursor, document).run(Placement::ReplaceAll);
+    cursor.endEditBlock();
+    target.setUndoRedoEnabled(undoable);
+    target.setModified(false);
+}
+
+rtf::Document toModel(const QTextDocument& source)
+{
+    return toModel(source, 0, source.characterCount() - 1);
+}
+
+rtf::Document toModel(const QTextDocument& source, int start, int end)
+{
+    rtf::Document result;
+    Extractor(source, result).run(start, std::max(start, end));
+    return result;
+}
+
+rtf::Document selectionToModel(const QTextCursor& cursor)
+{
+    if (!cursor.hasSelection() || !cursor.document())
+        return rtf::Document();
+    return toModel(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd());
+}
+
+} // namespace RichTextBridge

@@ -1,0 +1,38 @@
+#pragma once
+
+// The meeting point of the RTF library's document model and Qt's text engine: the
+// only code that sees both. Every property of the model has a place in Qt's formats,
+// so a model shown in the editor and taken back out is the model it was:
+// - a face keeps its RTF name as the font family; its charset and pitch ride along
+//   in user properties, valid only while the family is still that face;
+// - sizes are points (half points / 2), indents and spacing are pixels at 96 dpi;
+// - an automatic colour is a format with no foreground;
+// - a picture is an image resource of the QTextDocument under a unique name, and its
+//   image format carries the original bytes and their kind for writing back.
+
+#include "Document.h"
+
+class QTextCursor;
+class QTextDocument;
+
+namespace RichTextBridge {
+
+/// Inserts `document` at `cursor` (replacing its selection) in one edit block. The
+/// formats are complete, so the text looks the same whatever surrounds it.
+void insertDocument(QTextCursor& cursor, const rtf::Document& document);
+
+/// Replaces the whole content of `target` by `document`, as one edit block through one cursor.
+/// Fill a QTextDocument that no widget shows yet: a shown one lays out as it grows.
+void fillDocument(QTextDocument& target, const rtf::Document& document);
+
+/// The whole of `source` as a model. What has no format of its own takes the
+/// document's default font, which is what the reader sees.
+rtf::Document toModel(const QTextDocument& source);
+
+/// The characters of `source` from `start` up to `end` (QTextCursor positions) as a model.
+rtf::Document toModel(const QTextDocument& source, int start, int end);
+
+/// The selection of `cursor` as a model; empty when nothing is selected.
+rtf::Document selectionToModel(const QTextCursor& cursor);
+
+} // namespace RichTextBridge

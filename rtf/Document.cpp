@@ -1,0 +1,227 @@
+#include "Document.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+namespace rtf {
+
+namespace {
+
+void combine(std::size_t& seed, std::size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+
+struct CharFormatHash {
+    std::size_t operator()(const CharFormat& format) const
+    {
+        std::size_t seed = std::hash<std::string>()(format.fontName);
+        combine(seed, static_cast<std::size_t>(format.charset));
+        combine(seed, static_cast<std::size_t>(format.pitchAndFamily));
+        combine(seed, static_cast<std::size_t>(format.halfPoints));
+        const std::size_t flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.underline ? 4u : 0u)
+            | (format.strikeOut ? 8u : 0u) | (format.color.automatic ? 16u : 0u)
+            | (static_cast<std::size_t>(format.vertical) << 5);
+        combine(seed, flags);
+        combine(seed, (std::size_t(format.color.red) << 16) | (std::size_t(format.color.green) << 8) | format.color.blue);
+        if (!format.link.empty())
+            combine(seed, std::hash<std::string>()(format.link));
+        return seed;
+    }
+};
+
+struct ParagraphFormatHash {
+    std::size_t operator()(const ParagraphFormat& format) const
+    {
+        std::size_t seed = static_cast<std::size_t>(format.alignment);
+        for (const int value : {format.leftIndent, format.rightIndent, format.firstLineIndent, format.spaceBefore,
+                                format.spaceAfter, format.pageBreakBefore ? 1 : 0})
+            combine(seed, static_cast<std::size_t>(value));
+        for (const TabStop& tab : format.tabs)
+            combine(seed, (static_cast<std::size_t>(tab.position) << 2) ^ static_cast<std::size_t>(tab.kind));
+        return seed;
+    }
+};
+
+const CharFormat kDefaultCharFormat;
+const ParagraphFormat kDefaultParagraphFormat;
+
+// Tolerates hand-built documents whose indices point past their tables.
+const CharFormat& charFormatOf(const Document& document, std::uint32_t index)
+{
+    return index < document.charFormats.size() ? document.charFormats[index] : kDefaultCharFormat;
+}
+
+const ParagraphFormat& paragraphFormatOf(const Document& document, std::uint32_t index)
+{
+    return index < document.paragraphFormats.size() ? document.paragraphFormats[index] : kDefaultParagraphFormat;
+}
+
+} // namespace
+
+Document::Document()
+    : charFormats(1)
+    , paragraphFormats(1)
+    , runs{FormatRun{}}
+    , paragraphs{0}
+{
+}
+
+const CharFormat& Document::formatAt(std::size_t position) const
+{
+    const auto after = std::upper_bound(runs.begin(), runs.end(), position,
+                                        [](std::size_t value, const FormatRun& run) { return value < run.start; });
+    if (after == runs.begin())
+        return charFormatOf(*this, 0);
+    return charFormatOf(*this, std::prev(after)->format);
+}
+
+bool Document::sameContent(const Document& other) const
+{
+    if (text != other.text || pictures != other.pictures || paragraphs.size() != other.paragraphs.size())
+        return false;
+    for (std::size_t index = 0; index < paragraphs.size(); ++index) {
+        if (paragraphFormatOf(*this, paragraphs[index]) != paragraphFormatOf(other, other.paragraphs[index]))
+            return false;
+    }
+
+    // Walk both run lists together, comparing formats over each stretch where neither changes.
+    const auto advance = [](const std::vector<FormatRun>& list, std::size_t& cursor, std::size_t position) {
+        while (cursor + 1 < list.size() && list[cursor + 1].start <= position)
+            ++cursor;
+        if (cursor < list.size() && list[cursor].start > position)
+            return std::pair{0u, list[cursor].start};
+        const std::uint32_t format = cursor < list.size() ? list[cursor].format : 0u;
+        const std::size_t next = cursor + 1 < list.size() ? list[cursor + 1].start : SIZE_MAX;
+        return std::pair{format, next};
+    };
+    std::size_t mine = 0;
+    std::size_t theirs = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        const auto [myFormat, myNext] = advance(runs, mine, position);
+        const auto [theirFormat, theirNext] = advance(other.runs, theirs, position);
+        if (charFormatOf(*this, myFormat) != charFormatOf(other, theirFormat))
+            return false;
+        position = std::min(myNext, theirNext);
+    }
+    return true;
+}
+
+struct DocumentBuilder::Interner {
+    std::unordered_map<CharFormat, std::uint32_t, CharFormatHash> charFormats;
+    std::unordered_map<ParagraphFormat, std::uint32_t, ParagraphFormatHash> paragraphFormats;
+};
+
+DocumentBuilder::DocumentBuilder(Document& document)
+    : m_document(document)
+    , m_interner(std::make_unique<Interner>())
+{
+    if (m_document.charFormats.empty())
+        m_document.charFormats.emplace_back();
+    if (m_document.paragraphFormats.empty())
+        m_document.paragraphFormats.emplace_back();
+    if (m_document.paragraphs.empty())
+        m_document.paragraphs.push_back(0);
+    for (std::size_t index = 0; index < m_document.charFormats.size(); ++index)
+        m_interner->charFormats.try_emplace(m_document.charFormats[index], static_cast<std::uint32_t>(index));
+    for (std::size_t index = 0; index < m_document.paragraphFormats.size(); ++index)
+        m_interner->paragraphFormats.try_emplace(m_document.paragraphFormats[index], static_cast<std::uint32_t>(index));
+    if (!m_document.runs.empty())
+        m_charFormat = m_document.runs.back().format;
+}
+
+DocumentBuilder::~DocumentBuilder() = default;
+
+std::uint32_t DocumentBuilder::internCharFormat(const CharFormat& format)
+{
+    const auto [found, added] =
+        m_interner->charFormats.try_emplace(format, static_cast<std::uint32_t>(m_document.charFormats.size()));
+    if (added)
+        m_document.charFormats.push_back(format);
+    return found->second;
+}
+
+void DocumentBuilder::setCharFormatIndex(std::uint32_t index)
+{
+    m_charFormat = index;
+}
+
+void DocumentBuilder::setCharFormat(const CharFormat& format)
+{
+    m_charFormat = internCharFormat(format);
+}
+
+void DocumentBuilder::setParagraphFormat(const ParagraphFormat& format)
+{
+    const auto [found, added] = m_interner->paragraphFormats.try_emplace(
+        format, static_cast<std::uint32_t>(m_document.paragraphFormats.size()));
+    if (added)
+        m_document.paragraphFormats.push_back(format);
+    m_document.paragraphs.back() = found->second;
+}
+
+// Called before text is appended: a new run starts only where the format changes, and a run
+// that never received text takes the new format instead of staying empty.
+void DocumentBuilder::startRun()
+{
+    std::vector<FormatRun>& runs = m_document.runs;
+    const std::size_t position = m_document.text.size();
+    if (runs.empty()) {
+        runs.push_back({position, m_charFormat});
+        return;
+    }
+    FormatRun& last = runs.back();
+    if (last.format == m_charFormat)
+        return;
+    if (last.start < position) {
+        runs.push_back({position, m_charFormat});
+        return;
+    }
+    last.format = m_charFormat;
+    if (runs.size() >= 2 && runs[runs.size() - 2].format == m_charFormat)
+        runs.pop_back();
+}
+
+void DocumentBuilder::appendText(std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    startRun();
+    m_document.text.append(text);
+}
+
+void DocumentBuilder::appendAscii(std::string_view text)
+{
+    if (text.empty())
+        return;
+    startRun();
+    std::u16string& target = m_document.text;
+    const std::size_t oldSize = target.size();
+    target.resize(oldSize + text.size());
+    char16_t* output = target.data() + oldSize;
+    const auto* input = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t index = 0; index < text.size(); ++index)
+        output[index] = input[index];
+}
+
+void DocumentBuilder::appendChar(char16_t character)
+{
+    startRun();
+    m_document.text.push_back(character);
+}
+
+void DocumentBuilder::appendPicture(Picture picture)
+{
+    appendChar(kObject);
+    m_document.pictures.push_back(std::move(picture));
+}
+
+void DocumentBuilder::endParagraph()
+{
+    appendChar(kParagraphEnd);
+    m_document.paragraphs.push_back(m_document.paragraphs.back());
+}
+
+} // namespace rtf

@@ -1,0 +1,164 @@
+#pragma once
+
+// The RTF reader: one pass over the bytes with an explicit group stack.
+
+#include "CharFormatCache.h"
+#include "Codepage.h"
+#include "Keywords.h"
+#include "ReaderState.h"
+#include "Rtf.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rtf {
+
+class Reader {
+public:
+    /// Reads `bytes`, which must start like RTF (see looksLikeRtf).
+    Reader(std::string_view bytes, Diagnostics* diagnostics);
+    /// The document; call once.
+    Document read();
+
+private:
+    enum class Problem : std::uint32_t {
+        DeepGroups = 1,
+        LongWord = 2,
+        Truncated = 4,
+        AfterEnd = 8,
+        ShortBinary = 16,
+        ManyTabs = 32,
+        FormatBudget = 64,
+    };
+    enum class Pending : std::uint8_t { None, ParagraphEnd, CellEnd };
+    enum class PictureKind : std::uint8_t { Unknown, Png, Jpeg, Other };
+
+    struct CodePage {
+        int number = 1252;
+        const std::array<char16_t, 256>* table = nullptr;
+        bool doubleByte = false;
+        bool asciiIdentity = true; ///< printable ASCII bytes stand for themselves, so the fast scanner may copy them
+    };
+    struct FontEntry {
+        std::string name;
+        int charset = 0;
+        bool charsetGiven = false;
+        int pitchAndFamily = 0;
+    };
+    struct Field {
+        std::u16string instruction;
+        int link = -2; ///< index into m_links, -1 when the field is no hyperlink, -2 before \fldrslt
+    };
+    struct TabSet {
+        std::vector<TabStop> stops;
+        std::size_t depth = 0; ///< group depth that created it; only that depth may change it in place
+    };
+
+    void report(Problem problem, std::string_view message);
+    std::size_t depth() const { return m_stack.size(); }
+
+    void openGroup();
+    void closeGroup();
+    void endDestination(const GroupState& inner);
+    void skipGroup();
+    void readText();
+    void readFastText();
+    void readHex();
+    void readControl();
+    void readControlSymbol(char symbol);
+    void apply(Keyword keyword, bool hasParameter, int parameter);
+    void applyDestination(Keyword keyword);
+
+    void emitByte(std::uint8_t byte);
+    void emitSymbol(char16_t character);
+    void emitChar(char16_t character);
+    void flushBytes();
+
+    const CodePage& codePage(int number);
+    const CodePage& currentCodePage();
+    int codePageForCharset(int charset, bool charsetGiven, bool faceName) const;
+    void tablesChanged();
+
+    void beginContent();
+    void flushPending();
+    void paragraphBreak();
+    void pageBreak();
+    void syncParagraph();
+    void syncChar();
+    std::uint32_t charFormatIndex(const CharState& state);
+    void addTab(int position);
+
+    void finishFont();
+    void finishColor();
+    void startPicture();
+    void finishPicture();
+    int linkOf(Field& field);
+
+    const char* m_begin;
+    const char* m_position;
+    const char* m_end;
+    Diagnostics* m_diagnostics;
+    std::uint32_t m_reported = 0;
+
+    Document m_document;
+    DocumentBuilder m_builder;
+
+    GroupState m_state;
+    std::vector<GroupState> m_stack;
+    std::size_t m_overflow = 0; ///< groups opened past the depth cap; they share the innermost state
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+    std::unordered_map<int, FontEntry> m_fonts;
+    std::unordered_map<int, CodePage> m_codePages;
+    /// The code page of each font number below 256, looked up when first needed; cleared when a table changes.
+    std::array<const CodePage*, 256> m_pageOfFont{};
+
+    int m_skip = 0; ///< fallback characters of the last \uN still to drop
+    std::string m_pendingBytes; ///< double-byte text collected until the next control word or group
+    int m_pendingCodePage = 0;
+    bool m_awaitingTrail = false;
+
+    bool m_fontOpen = false;
+    int m_fontNumber = 0;
+    FontEntry m_font;
+    std::u16string m_fontName;
+
+    std::vector<Color> m_colors;
+    Color m_color;
+    bool m_colorSet = false;
+
+    std::vector<Field> m_fields;
+    std::vector<std::string> m_links;
+    std::vector<TabSet> m_tabSets;
+    bool m_tabsChanged = false;
+
+    Picture m_picture;
+    PictureKind m_pictureKind = PictureKind::Unknown;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    int m_pictureWidthGoal = 0;
+    int m_pictureHeightGoal = 0;
+    int m_pictureScaleX = 100;
+    int m_pictureScaleY = 100;
+    int m_nibble = -1;
+
+    CharFormatCache m_charCache;
+    CharState m_syncedChar;
+    bool m_charSynced = false;
+    ParagraphState m_syncedParagraph;
+    bool m_syncedPageBreak = false;
+    bool m_paragraphSynced = false;
+    bool m_pageBreakPending = false; ///< a \page ended the previous paragraph
+    Pending m_pending = Pending::None;
+    std::uint32_t m_pendingMarkFormat = 0;
+
+    std::size_t m_formatBytes = 0;
+    std::size_t m_formatBudget = 0;
+};
+
+} // namespace rtf

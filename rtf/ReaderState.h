@@ -1,0 +1,67 @@
+#pragma once
+
+// The state the reader saves at each '{' and restores at the matching '}'.
+
+#include "Document.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rtf {
+
+// The reader's hard caps, so that any input is read in time and memory in proportion to its size.
+inline constexpr std::size_t kMaxGroupDepth = 1024;         ///< deeper groups share their parent's state
+inline constexpr std::size_t kMaxWordLength = 32;           ///< longer control words are ignored
+inline constexpr std::int64_t kMaxParameter = 2147483647;   ///< control word parameters saturate here
+inline constexpr int kMaxTwips = 1'000'000;                 ///< lengths are clamped to +/- this
+inline constexpr int kMaxHalfPoints = 3276;                 ///< the largest font size Word offers, 1638 pt
+inline constexpr std::size_t kMaxTabs = 64;                 ///< tab stops of one paragraph
+inline constexpr std::size_t kMaxFaceName = 256;            ///< UTF-16 units of a face name
+inline constexpr std::size_t kMaxInstruction = 8192;        ///< UTF-16 units of a field instruction
+inline constexpr std::size_t kMaxLink = 2048;               ///< UTF-16 units of a hyperlink target
+
+/// Where the text of a group goes.
+enum class Destination : std::uint8_t {
+    Text,             ///< the document
+    FontTable,        ///< face names of \fonttbl entries
+    ColorTable,       ///< only the ';' that ends each \colortbl entry
+    FieldInstruction, ///< \fldinst: collected, then parsed for a HYPERLINK target
+    Picture,          ///< hex digits (or \bin bytes) of a \pict
+};
+
+struct CharState {
+    int font = -1;          ///< \f number; -1 is the \deff font. Reset by \plain.
+    int halfPoints = 24;    ///< \fs. Reset by \plain.
+    int color = 0;          ///< \cf index into the colour table; 0 is automatic. Reset by \plain.
+    int link = -1;          ///< hyperlink target index, set by the \fldrslt of a HYPERLINK field. Not reset by \plain.
+    bool bold = false;      ///< \b. Reset by \plain.
+    bool italic = false;    ///< \i. Reset by \plain.
+    bool underline = false; ///< \ul and its styles, \ulnone. Reset by \plain.
+    bool strikeOut = false; ///< \strike, \striked. Reset by \plain.
+    VerticalAlignment vertical = VerticalAlignment::Baseline; ///< \super, \sub, \nosupersub. Reset by \plain.
+    friend bool operator==(const CharState&, const CharState&) = default;
+};
+
+struct ParagraphState {
+    Alignment alignment = Alignment::Left; ///< \ql \qc \qr \qj. Reset by \pard.
+    int leftIndent = 0;                    ///< \li. Reset by \pard.
+    int rightIndent = 0;                   ///< \ri. Reset by \pard.
+    int firstLineIndent = 0;               ///< \fi. Reset by \pard.
+    int spaceBefore = 0;                   ///< \sb. Reset by \pard.
+    int spaceAfter = 0;                    ///< \sa. Reset by \pard.
+    int tabs = -1;                         ///< index of the reader's tab set; -1 none. Reset by \pard.
+    bool pageBreakBefore = false;          ///< \pagebb. Reset by \pard.
+    friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
+};
+
+struct GroupState {
+    CharState character;
+    ParagraphState paragraph;
+    Destination destination = Destination::Text; ///< set by a destination word; inner groups inherit it.
+    TabKind nextTabKind = TabKind::Left;         ///< \tqc \tqr \tqdec; reset by \tx, \tb and \pard.
+    int unicodeSkip = 1;                         ///< \uc: fallback characters after \uN; only the group's end restores it.
+    int field = -1;                              ///< the \field this group is part of; set by \field.
+    bool ignorable = false;                      ///< \* seen; cleared by the next control word and by '{'.
+};
+
+} // namespace rtf

@@ -1,0 +1,202 @@
+// rtfconv: the RTF library on the command line, for benchmarks and for reproducing fuzz findings.
+//   rtfconv text FILE   the visible text as UTF-8, one line per paragraph or line break
+//   rtfconv rtf FILE    the document as our writer writes it
+//   rtfconv dump FILE   the document model, readably
+
+#include "Rtf.h"
+#include "Unicode.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Failure {
+    std::string reason;
+};
+
+// Opened without blocking and checked before reading, so a FIFO or a device never makes us wait.
+std::string readFile(const char* path)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw Failure{std::string(path) + ": " + std::strerror(errno)};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw Failure{std::string(path) + ": not a regular file"};
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(bytes.size() + 65536);
+        const ssize_t count = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            throw Failure{std::string(path) + ": " + std::strerror(error)};
+        }
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    ::close(descriptor);
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string visibleText(const rtf::Document& document)
+{
+    std::u16string lines;
+    lines.reserve(document.text.size() + 1);
+    for (const char16_t character : document.text) {
+        if (character == rtf::kParagraphEnd || character == rtf::kLineBreak)
+            lines.push_back(u'\n');
+        else if (character != rtf::kObject)
+            lines.push_back(character);
+    }
+    lines.push_back(u'\n');
+    return rtf::unicode::toUtf8(lines);
+}
+
+const char* name(rtf::Alignment alignment)
+{
+    switch (alignment) {
+    case rtf::Alignment::Left: return "left";
+    case rtf::Alignment::Center: return "center";
+    case rtf::Alignment::Right: return "right";
+    case rtf::Alignment::Justify: return "justify";
+    }
+    return "?";
+}
+
+std::string describe(const rtf::CharFormat& format)
+{
+    std::string text = "font \"" + format.fontName + "\" charset " + std::to_string(format.charset) + " pitch/family "
+        + std::to_string(format.pitchAndFamily) + " size " + std::to_string(format.halfPoints / 2.0);
+    if (format.bold)
+        text += " bold";
+    if (format.italic)
+        text += " italic";
+    if (format.underline)
+        text += " underline";
+    if (format.strikeOut)
+        text += " strike";
+    if (format.vertical == rtf::VerticalAlignment::Superscript)
+        text += " superscript";
+    if (format.vertical == rtf::VerticalAlignment::Subscript)
+        text += " subscript";
+    if (!format.color.automatic) {
+        char color[16];
+        std::snprintf(color, sizeof color, " #%02x%02x%02x", format.color.red, format.color.green, format.color.blue);
+        text += color;
+    }
+    if (!format.link.empty())
+        text += " link \"" + format.link + "\"";
+    return text;
+}
+
+std::string describe(const rtf::ParagraphFormat& format)
+{
+    std::string text = name(format.alignment);
+    text += " indent " + std::to_string(format.leftIndent) + "/" + std::to_string(format.rightIndent) + "/"
+        + std::to_string(format.firstLineIndent) + " space " + std::to_string(format.spaceBefore) + "/"
+        + std::to_string(format.spaceAfter);
+    if (format.pageBreakBefore)
+        text += " page-break-before";
+    for (const rtf::TabStop& tab : format.tabs)
+        text += " tab " + std::to_string(tab.position) + "lcrd"[static_cast<int>(tab.kind)];
+    return text;
+}
+
+std::string escaped(std::u16string_view text)
+{
+    std::u16string visible;
+    for (const char16_t character : text) {
+        switch (character) {
+        case rtf::kTab: visible += u"\\t"; break;
+        case rtf::kLineBreak: visible += u"\\n"; break;
+        case rtf::kObject: visible += u"[picture]"; break;
+        case u'\\': visible += u"\\\\"; break;
+        default: visible.push_back(character); break;
+        }
+    }
+    return rtf::unicode::toUtf8(visible);
+}
+
+std::string dump(const rtf::Document& document)
+{
+    std::string out;
+    out += "character formats:\n";
+    for (std::size_t index = 0; index < document.charFormats.size(); ++index)
+        out += "  c" + std::to_string(index) + ": " + describe(document.charFormats[index]) + "\n";
+    out += "paragraph formats:\n";
+    for (std::size_t index = 0; index < document.paragraphFormats.size(); ++index)
+        out += "  p" + std::to_string(index) + ": " + describe(document.paragraphFormats[index]) + "\n";
+    out += "pictures:\n";
+    for (const rtf::Picture& picture : document.pictures) {
+        out += std::string("  ") + (picture.format == rtf::PictureFormat::Png ? "png" : "jpeg") + " "
+            + std::to_string(picture.data.size()) + " bytes, " + std::to_string(picture.widthTwips) + "x"
+            + std::to_string(picture.heightTwips) + " twips\n";
+    }
+    out += "paragraphs:\n";
+    std::size_t run = 0;
+    std::size_t start = 0;
+    for (std::size_t paragraph = 0; paragraph < document.paragraphs.size(); ++paragraph) {
+        const std::size_t found = document.text.find(rtf::kParagraphEnd, start);
+        const std::size_t end = found == std::u16string::npos ? document.text.size() : found;
+        out += "  [p" + std::to_string(document.paragraphs[paragraph]) + "]";
+        for (std::size_t position = start; position < end;) {
+            while (run + 1 < document.runs.size() && document.runs[run + 1].start <= position)
+                ++run;
+            const std::size_t stop = run + 1 < document.runs.size() ? std::min(end, document.runs[run + 1].start) : end;
+            out += " <c" + std::to_string(document.runs.empty() ? 0 : document.runs[run].format) + ">"
+                + escaped(std::u16string_view(document.text).substr(position, stop - position));
+            position = stop;
+        }
+        out += "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "rtf") != 0 && std::strcmp(argv[1], "dump") != 0)) {
+        std::cerr << "usage: rtfconv text|rtf|dump FILE\n";
+        return 1;
+    }
+    try {
+        const rtf::Document document = rtf::readDocument(readFile(argv[2]));
+        std::string output;
+        if (std::strcmp(argv[1], "text") == 0)
+            output = visibleText(document);
+        else if (std::strcmp(argv[1], "rtf") == 0)
+            output = rtf::writeRtf(document);
+        else
+            output = dump(document);
+        std::fwrite(output.data(), 1, output.size(), stdout);
+        if (std::fflush(stdout) != 0)
+            throw Failure{std::string("cannot write the output: ") + std::strerror(errno)};
+    } catch (const Failure& failure) {
+        std::cerr << "rtfconv: " << failure.reason << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "rtfconv: out of memory\n";
+        return 1;
+    }
+    return 0;
+}

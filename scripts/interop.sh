@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# make interop: does LibreOffice read the RTF our writer writes with the same text and formatting?
+#   scripts/interop.sh BUILD_DIR
+# The documents: every fixture of tests/data/interop/ read and written again by BUILD_DIR/bin/rtfconv, and one
+# richly formatted document below, also written by rtfconv. LibreOffice (headless, private profile) converts each
+# to text and to HTML; the text must equal the expected text, and the HTML must keep bold, italic, underline,
+# strike-out, colours, faces, sizes, alignment, links and pictures at the words that carry them.
+# Prints PASS or FAIL per check, then "N passed, M failed"; exits 1 when any check failed.
+set -euo pipefail
+
+build=${1:?usage: scripts/interop.sh BUILD_DIR}
+root=$(cd "$(dirname "$0")/.." && pwd)
+rtfconv=$(cd "$build" && pwd)/bin/rtfconv
+fixtures="$root/tests/data/interop"
+[[ -x "$rtfconv" ]] || { echo "interop: $rtfconv is missing; build first" >&2; exit 2; }
+command -v soffice >/dev/null || { echo "interop: soffice is missing (scripts/install-deps.sh interop)" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zns-interop.XXXXXX")
+trap '[[ -n "${ZNS_INTEROP_KEEP:-}" ]] || rm -rf "$work"' EXIT
+mkdir -p "$work/source" "$work/ours" "$work/expected" "$work/text" "$work/html"
+
+passed=0
+failed=0
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+
+# The rich document, in RTF as another program might write it; rtfconv rewrites it like every other input.
+picture_hex=$(od -An -v -tx1 "$fixtures/sources/checker.png" | tr -d ' \n')
+cat > "$work/source/zns-rich.rtf" <<EOF
+{\rtf1\ansi\ansicpg1252\deff0
+{\fonttbl{\f0\fswiss Liberation Sans;}{\f1\froman Liberation Serif;}{\f2\fmodern Liberation Mono;}{\f3\fswiss DejaVu Sans;}}
+{\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red0\green0\blue255;\red18\green52\blue86;}
+\pard\qc\f0\fs36\b Relazione trimestrale\b0\fs24\par
+\pard\qj\f1 Un paragrafo giustificato con \b grassetto\b0 , \i corsivo\i0 , \ul sottolineato\ulnone , {\b\i entrambi} e \strike barrato\strike0 .\par
+\pard\f0 Colori: {\cf1 rosso}, {\cf2 verde}, {\cf3 blu}, {\cf4 petrolio}.\par
+\pard Dimensioni: {\fs16 otto} {\fs21 mezzo} {\fs72 trentasei}\par
+\pard Caratteri: {\f2 monospaziato} {\f3 DejaVu}\par
+\pard\qr Lingue: {\b citt\u224?} {\cf1\u1055?\u1088?\u1080?\u1074?\u1077?\u1090?} {\i\u954?\u945?\u955?\u951?\u956?\u941?\u961?\u945?} \u20320?\u22909? \u-10179?\u-8704?\par
+\pard\tx2000\tqr\tx6000 Voce\tab Prezzo\line seconda riga\par
+\pard Collegamento: {\field{\*\fldinst HYPERLINK "https://example.org/relazione"}{\fldrslt {\ul\cf3 la relazione}}} fine.\par
+\pard Immagine: {\pict\pngblip\picw8\pich4\picwgoal1440\pichgoal720 $picture_hex}\par
+}
+EOF
+cat > "$work/expected/zns-rich.txt" <<'EOF'
+Relazione trimestrale
+Un paragrafo giustificato con grassetto, corsivo, sottolineato, entrambi e barrato.
+Colori: rosso, verde, blu, petrolio.
+Dimensioni: otto mezzo trentasei
+Caratteri: monospaziato DejaVu
+Lingue: città Привет καλημέρα 你好 😀
+Voce	Prezzo
+seconda riga
+Collegamento: la relazione fine.
+Immagine: 
+EOF
+
+documents=(zns-rich)
+for fixture in "$fixtures"/*.rtf; do
+  name=$(basename "$fixture" .rtf)
+  documents+=("$name")
+  cp "$fixture" "$work/source/$name.rtf"
+  cp "$fixtures/$name.txt" "$work/expected/$name.txt"
+done
+for name in "${documents[@]}"; do
+  if "$rtfconv" rtf "$work/source/$name.rtf" > "$work/ours/$name.rtf" 2> "$work/ours/$name.err"; then
+    pass "$name: rtfconv rtf"
+  else
+    fail "$name: rtfconv rtf: $(cat "$work/ours/$name.err")"
+  fi
+done
+
+# One LibreOffice process per output format; the profile is private so parallel runs never share one.
+convert() {
+  timeout 300 soffice -env:UserInstallation="file://$work/profile" --headless --infilter="Rich Text Format" \
+    --convert-to "$1" --outdir "$2" "$work"/ours/*.rtf > "$work/soffice-$3.log" 2>&1 || true
+}
+convert "txt:Text (encoded):UTF8" "$work/text" text
+convert html "$work/html" html
+
+# LibreOffice's text output starts with a byte order mark and gives each space of a run of spaces as U+2006 and a space.
+for name in "${documents[@]}"; do
+  text="$work/text/$name.txt"
+  if [[ ! -f "$text" ]]; then
+    fail "$name: text: LibreOffice wrote no text (see its log: $(tail -1 "$work/soffice-text.log"))"
+    continue
+  fi
+  sed -e '1s/^\xef\xbb\xbf//' -e 's/\xe2\x80\x86 / /g' "$text" > "$text.normal"
+  if cmp -s "$text.normal" "$work/expected/$name.txt"; then
+    pass "$name: text"
+  else
+    fail "$name: text differs (< LibreOffice, > expected):"
+    diff "$text.normal" "$work/expected/$name.txt" | sed 's/^/    /' | head -20 || true
+  fi
+done
+
+# Formatting: TAG (a regular expression matching one whole HTML tag) must open within the run of tags right
+# before WORDS (a regular expression; LibreOffice wraps lines, so a space matches any white space), with nothing
+# but markup between them. The quantifiers are possessive so that a miss fails fast instead of backtracking.
+tag_before() {
+  local document=$1 words=${2// /\\s+} tag=$3
+  grep -qzP "${tag}\s*+(?:<[^>]*+>\s*+)*+${words}" "$work/html/$document.html"
+}
+check() {
+  local document=$1 words=$2 tag=$3 what=$4
+  if [[ ! -f "$work/html/$document.html" ]]; then
+    fail "$document: $what: LibreOffice wrote no HTML"
+  elif tag_before "$document" "$words" "$tag"; then
+    pass "$document: $what"
+  else
+    fail "$document: $what (no ${tag} right before \"${words}\")"
+  fi
+}
+check_not() {
+  local document=$1 words=$2 tag=$3 what=$4
+  if [[ -f "$work/html/$document.html" ]] && ! tag_before "$document" "$words" "$tag"; then
+    pass "$document: $what"
+  else
+    fail "$document: $what (${tag} found right before \"${words}\")"
+  fi
+}
+size() { echo "<font [^>]*font-size: $1pt[^>]*>"; }
+face() { echo "<font face=\"$1[,\"][^>]*>"; }
+color() { echo "<font color=\"#$1\">"; }
+align() { echo "<p align=\"$1\"[^>]*>"; }
+link() { echo "<a href=\"$1\"[^>]*>"; }
+
+check zns-rich "Relazione" "<b>" "bold heading"
+check zns-rich "Relazione" "$(size 18)" "18 pt heading"
+check zns-rich "Relazione" "$(align center)" "centred heading"
+check zns-rich "Un paragrafo" "$(align justify)" "justified paragraph"
+check zns-rich "Un paragrafo" "$(face 'Liberation Serif')" "Liberation Serif"
+check_not zns-rich "Un paragrafo" "<b>" "plain text is not bold"
+check zns-rich "grassetto" "<b>" "bold"
+check zns-rich "corsivo" "<i>" "italic"
+check zns-rich "sottolineato" "<u>" "underline"
+check zns-rich "entrambi" "<b>" "bold and italic: bold"
+check zns-rich "entrambi" "<i>" "bold and italic: italic"
+check zns-rich "barrato" "<(?:strike|s|del)>" "strike-out"
+check zns-rich "rosso" "$(color ff0000)" "red"
+check zns-rich "verde" "$(color 008000)" "green"
+check zns-rich "blu" "$(color 0000ff)" "blue"
+check zns-rich "petrolio" "$(color 123456)" "colour 18,52,86"
+check zns-rich "otto" "$(size 8)" "8 pt"
+# LibreOffice reads \fs21 as 10.5 pt but its HTML gives whole points.
+check zns-rich "mezzo" "$(size 10)" "10.5 pt (10 pt in HTML)"
+check zns-rich "trentasei" "$(size 36)" "36 pt"
+check zns-rich "monospaziato" "$(face 'Liberation Mono')" "Liberation Mono"
+check zns-rich "DejaVu" "$(face 'DejaVu Sans')" "DejaVu Sans"
+check zns-rich "Lingue" "$(align right)" "right-aligned paragraph"
+check zns-rich "citt" "<b>" "bold accented word"
+check zns-rich "Привет" "$(color ff0000)" "red Cyrillic"
+check zns-rich "καλημέρα" "<i>" "italic Greek"
+check zns-rich "la relazione" "$(link 'https://example\.org/relazione')" "hyperlink"
+check zns-rich "la relazione" "<u>" "underlined link text"
+check zns-rich "la relazione" "$(color 0000ff)" "blue link text"
+
+for document in libreoffice-formatting abiword-formatting; do
+  check "$document" "grassetto" "<b>" "bold"
+  check_not "$document" "Stili" "<b>" "plain text is not bold"
+  check "$document" "corsivo" "<i>" "italic"
+  check "$document" "sottolineato" "<u>" "underline"
+  check "$document" "barrato" "<(?:strike|s|del)>" "strike-out"
+  check "$document" "rosso" "$(color ff0000)" "red"
+  check "$document" "verde" "$(color 008000)" "green"
+  check "$document" "blu" "$(color 0000ff)" "blue"
+  check "$document" "graziato" "$(face 'Liberation Serif')" "Liberation Serif"
+  check "$document" "monospaziato" "$(face 'Liberation Mono')" "Liberation Mono"
+  check "$document" "Piccolo" "$(size 8)" "8 pt"
+  check "$document" "Grande" "$(size 24)" "24 pt"
+  check "$document" "2(?=<)" "<sup>" "superscript"
+  check "$document" "2(?=<)" "<sub>" "subscript"
+  check "$document" "Paragrafo\s+centrato" "$(align center)" "centred paragraph"
+  check "$document" "Paragrafo\s+a\s+destra" "$(align right)" "right-aligned paragraph"
+  check "$document" "Paragrafo\s+giustificato" "$(align justify)" "justified paragraph"
+done
+check pandoc-formatting "Titolo" "<b>" "bold heading"
+check pandoc-formatting "Titolo" "$(size 18)" "18 pt heading"
+check pandoc-formatting "grassetto" "<b>" "bold"
+check pandoc-formatting "corsivo" "<i>" "italic"
+check pandoc-formatting "sottolineato" "<u>" "underline"
+check pandoc-formatting "barrato" "<(?:strike|s|del)>" "strike-out"
+check pandoc-formatting "codice" "$(face Courier)" "Courier"
+check pandoc-table "Citt" "$(align center)" "centred cell"
+check pandoc-table "Et" "$(align right)" "right-aligned cell"
+for producer in libreoffice abiword pandoc; do
+  check "$producer-link" "sito di esempio" "$(link 'https://example\.org/zns\?a=1&amp;b=2')" "hyperlink"
+done
+
+# Pictures: the shown size in pixels at 96 per inch, and the PNG's bytes as LibreOffice saved them beside the HTML.
+for case in zns-rich:96:48 libreoffice-picture:96:48 abiword-picture:95:48 pandoc-picture:96:48; do
+  IFS=: read -r document width height <<< "$case"
+  if grep -qP "<img [^>]*width=\"$width\" height=\"$height\"" "$work/html/$document.html" 2>/dev/null; then
+    pass "$document: picture ${width}x${height} px"
+  else
+    fail "$document: picture ${width}x${height} px (no such <img>)"
+  fi
+  saved=$(find "$work/html" -name "${document}_html_*.png" | head -1)
+  if [[ -n "$saved" ]] && cmp -s "$saved" "$fixtures/sources/checker.png"; then
+    pass "$document: picture bytes"
+  else
+    fail "$document: picture bytes (LibreOffice saved ${saved:-no PNG})"
+  fi
+done
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

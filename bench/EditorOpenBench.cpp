@@ -25,7 +25,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -106,13 +105,14 @@ void openWithSetHtml(QTextEdit& edit)
     showNow(edit);
 }
 
+// The key is handled, and so are the events it causes, the repaint of what it changed among them.
 void typeOneKey(QTextEdit& edit)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(&edit, &press);
     QApplication::sendEvent(&edit, &release);
-    showNow(edit);
+    QApplication::processEvents();
 }
 
 template <typename Edit>
@@ -120,6 +120,8 @@ Edit& shownEditor()
 {
     static Edit* edit = [] {
         auto* made = new Edit;
+        // Lines as long as their paragraphs, as the editor control shows them.
+        made->setLineWrapMode(QTextEdit::NoWrap);
         made->resize(800, 600);
         made->show();
         made->setFocus();
@@ -212,10 +214,19 @@ void BM_SaveWithToHtml(benchmark::State& state)
 }
 
 template <typename Edit>
-void keystrokes(benchmark::State& state, const char* name, void (*open)(Edit&))
+void keystrokes(benchmark::State& state, const char* name, void (*open)(Edit&),
+                QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap)
 {
+    // Only the editor typed in holds a large document, as in the program.
+    shownEditor<TRichEdit>().clear();
+    shownEditor<QTextEdit>().clear();
     auto& edit = shownEditor<Edit>();
+    edit.setLineWrapMode(wrap);
+    edit.activateWindow();
+    edit.setFocus();
     open(edit);
+    // Steady typing: the layout Qt finishes in the background after an open is done first.
+    benchmark::DoNotOptimize(edit.document()->size());
     QTextCursor middle(edit.document());
     middle.setPosition(edit.document()->characterCount() / 2);
     edit.setTextCursor(middle);
@@ -229,6 +240,7 @@ void keystrokes(benchmark::State& state, const char* name, void (*open)(Edit&))
         state.SetIterationTime(since(start));
     }
     seconds()[name] = total / static_cast<double>(state.iterations());
+    edit.setLineWrapMode(QTextEdit::NoWrap);
 }
 
 void BM_KeystrokeInEditor(benchmark::State& state)
@@ -241,6 +253,12 @@ void BM_KeystrokeAfterSetHtml(benchmark::State& state)
     keystrokes<QTextEdit>(state, "keystroke baseline", openWithSetHtml);
 }
 
+// What the lines as long as their paragraphs cost a keystroke: the same with lines wrapped.
+void BM_KeystrokeInEditorWrapped(benchmark::State& state)
+{
+    keystrokes<TRichEdit>(state, "keystroke wrapped", openInEditor, QTextEdit::WidgetWidth);
+}
+
 BENCHMARK(BM_OpenInEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithSetHtml)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFillingTheShownDocument)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -248,14 +266,21 @@ BENCHMARK(BM_SaveFromEditor)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 BENCHMARK(BM_SaveWithToHtml)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInEditor)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAfterSetHtml)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInEditorWrapped)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kPeakOption = "--peak-memory-of=";
 
+// The peak resident size of this process image in KiB. getrusage's ru_maxrss would also count
+// the parent's peak, which a child keeps across exec.
 long peakKilobytes()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
 }
 
 // In a child that has done nothing else: opens a file one way, prints the process's
@@ -302,6 +327,7 @@ void printRatios()
     line("open into the shown document", "open into shown document", "open", "open through a detached document");
     line("save", "save", "save baseline", "Qt toHtml of the same content");
     line("keystroke", "keystroke", "keystroke baseline", "keystroke after setHtml");
+    line("keystroke, lines wrapped", "keystroke wrapped", "keystroke", "keystroke, lines unwrapped");
     const auto [editorBefore, editorPeak] = peakInChild("editor", fixture().rtfFile);
     const auto [htmlBefore, htmlPeak] = peakInChild("html", fixture().htmlFile);
     std::printf("%-28s %9.1f MB   %-34s %9.1f MB   ratio %.2f\n", "peak memory, open", editorPeak - editorBefore,

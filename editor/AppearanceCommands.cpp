@@ -9,6 +9,7 @@ void TForm1::changeFont()
     // The dialog opens on the base font every time, not on the selection's attributes.
     FontDialog1->Font = RichEdit1->font();
     FontDialog1->FontColor = RichEdit1->baseFontColor();
+    // No command changes the base font's character set, so it is still the default one.
     FontDialog1->Charset = TFontDialog::kDefaultCharset;
     if (!FontDialog1->Execute())
         return;

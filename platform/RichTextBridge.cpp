@@ -16,15 +16,6 @@ namespace RichTextBridge {
 
 namespace {
 
-// Our own format properties, beside Qt's.
-enum Property {
-    kCharsetProperty = QTextFormat::UserProperty + 0x2a0,
-    kPitchAndFamilyProperty,
-    kMetricsFaceProperty, ///< the face the charset and pitch belong to; a new face leaves them behind
-    kPictureBytesProperty,
-    kPictureKindProperty,
-};
-
 // Lengths on the screen are pixels at 96 dpi: 15 twips each.
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kPointsPerPixel = 0.75;
@@ -312,10 +303,14 @@ public:
             firstBlock = false;
             m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
             const QString text = block.text();
+            // Fragments follow each other without gaps; counting beats asking each for its position.
+            int fragmentStart = block.position();
             for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
                 const QTextFragment fragment = fragments.fragment();
-                const int from = std::max(fragment.position(), start);
-                const int to = std::min(fragment.position() + fragment.length(), end);
+                const int fragmentEnd = fragmentStart + fragment.length();
+                const int from = std::max(fragmentStart, start);
+                const int to = std::min(fragmentEnd, end);
+                fragmentStart = fragmentEnd;
                 if (from >= to)
                     continue;
                 appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from));
@@ -381,8 +376,8 @@ private:
             natural = decoded.size();
         }
         // Qt marks a size it was not given as -1; a picture kept as it came keeps its unknown size.
-        const auto twipsOf = [](double shown, int natural) {
-            return shown > 0 ? twipsFromPixels(shown) : twipsFromPixels(std::max(natural, 0));
+        const auto twipsOf = [](double shown, int decoded) {
+            return shown > 0 ? twipsFromPixels(shown) : twipsFromPixels(std::max(decoded, 0));
         };
         picture.widthTwips = twipsOf(image.width(), natural.width());
         picture.heightTwips = twipsOf(image.height(), natural.height());

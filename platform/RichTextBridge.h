@@ -12,10 +12,21 @@
 
 #include "Document.h"
 
+#include <QTextFormat>
+
 class QTextCursor;
 class QTextDocument;
 
 namespace RichTextBridge {
+
+/// Our own format properties, beside Qt's.
+enum Property {
+    kCharsetProperty = QTextFormat::UserProperty + 0x2a0,
+    kPitchAndFamilyProperty,
+    kMetricsFaceProperty, ///< the face the charset and pitch belong to; a new face leaves them behind
+    kPictureBytesProperty,
+    kPictureKindProperty,
+};
 
 /// Inserts `document` at `cursor` (replacing its selection) in one edit block. The
 /// formats are complete, so the text looks the same whatever surrounds it.

@@ -46,10 +46,13 @@ public:
 
         findNext = new QPushButton(tr("&Find Next"));
         findNext->setObjectName(QStringLiteral("findNext"));
-        findNext->setDefault(true);
-        findNext->setEnabled(false);
         cancel = new QPushButton(tr("Cancel"));
         cancel->setObjectName(QStringLiteral("cancel"));
+        // Enter finds wherever the focus is in the dialog: no button takes the default over.
+        findNext->setAutoDefault(false);
+        cancel->setAutoDefault(false);
+        findNext->setDefault(true);
+        findNext->setEnabled(false);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { findNext->setEnabled(!text.isEmpty()); });
 

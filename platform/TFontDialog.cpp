@@ -113,7 +113,7 @@ public:
         auto* effectsLayout = new QVBoxLayout(effects);
         effectsLayout->addWidget(strikeOut);
         effectsLayout->addWidget(underline);
-        effectsLayout->addWidget(new QLabel(tr("&Color:")));
+        effectsLayout->addWidget(labelFor(tr("&Color:"), colorBox));
         effectsLayout->addWidget(colorBox);
         auto* sampleGroup = new QGroupBox(tr("Sample"));
         (new QVBoxLayout(sampleGroup))->addWidget(sample);

@@ -1,6 +1,7 @@
 #include "TRichEdit.h"
 
 #include "Colors.h"
+#include "RichTextBridge.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -12,14 +13,9 @@
 
 namespace {
 
-// The user properties in which RichTextBridge keeps a face's character set and pitch,
-// valid while the face is the one named in the metrics property.
-// FIXME: take these from RichTextBridge.h once it declares them.
-enum BridgeProperty {
-    kCharsetProperty = QTextFormat::UserProperty + 0x2a0,
-    kPitchAndFamilyProperty,
-    kMetricsFaceProperty,
-};
+using RichTextBridge::kCharsetProperty;
+using RichTextBridge::kMetricsFaceProperty;
+using RichTextBridge::kPitchAndFamilyProperty;
 
 int pointsFromPixels(const QFont& font, int pixelsPerInch)
 {

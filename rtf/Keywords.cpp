@@ -7,30 +7,6 @@ namespace rtf {
 
 namespace {
 
-// Words are compared as three 64-bit numbers holding their letters, padded with zeros: no
-// keyword is longer than 24 letters, and a comparison costs three integer compares.
-constexpr std::size_t kPackedLength = 24;
-
-struct PackedWord {
-    std::uint64_t parts[3] = {0, 0, 0};
-    friend constexpr bool operator==(const PackedWord&, const PackedWord&) = default;
-};
-
-constexpr PackedWord pack(std::string_view word)
-{
-    PackedWord packed;
-    for (std::size_t index = 0; index < word.size() && index < kPackedLength; ++index)
-        packed.parts[index / 8] |= std::uint64_t(static_cast<unsigned char>(word[index])) << (8 * (index % 8));
-    return packed;
-}
-
-constexpr std::size_t hashOf(const PackedWord& word)
-{
-    const std::uint64_t mixed = (word.parts[0] ^ (word.parts[1] * 0x9E3779B97F4A7C15ull) ^ (word.parts[2] << 7))
-        * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(mixed >> 40);
-}
-
 struct Entry {
     std::string_view name;
     Keyword keyword = Keyword::Unknown;
@@ -42,34 +18,76 @@ constexpr Entry kEntries[] = {
 #undef ZNS_RTF_KEYWORD_ENTRY
 };
 
-struct Slot {
-    PackedWord word;
-    Keyword keyword = Keyword::Unknown;
-};
-
-// Open addressing with room to spare keeps a lookup to one or two probes on the reader's hot path.
-constexpr std::size_t kSlots = 1024;
-static_assert(std::size(kEntries) * 4 < kSlots);
-
-constexpr std::array<Slot, kSlots> buildTable()
+constexpr std::uint64_t packShort(std::string_view word)
 {
-    std::array<Slot, kSlots> table{};
-    for (const Entry& entry : kEntries) {
-        const PackedWord word = pack(entry.name);
-        std::size_t slot = hashOf(word) % kSlots;
-        while (table[slot].keyword != Keyword::Unknown)
-            slot = (slot + 1) % kSlots;
-        table[slot] = Slot{word, entry.keyword};
-    }
-    return table;
+    std::uint64_t packed = 0;
+    for (std::size_t index = 0; index < word.size(); ++index)
+        packed |= std::uint64_t(static_cast<unsigned char>(word[index])) << (8 * index);
+    return packed;
 }
 
-constexpr std::array<Slot, kSlots> kTable = buildTable();
+// Tries odd multipliers from a fixed sequence until one sends every short keyword to a slot of
+// its own. With 4096 slots for about 150 words, one multiplier in a dozen or so does; the
+// static_assert below stops the build should a new keyword ever make the search fail.
+constexpr ShortKeywordTable buildShortTable()
+{
+    constexpr std::size_t kSlots = std::size_t{1} << ShortKeywordTable::kBits;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::array<int, kSlots> claimedBy{};
+    for (int attempt = 1; attempt <= 4096; ++attempt) {
+        // splitmix64, for well-mixed candidates.
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t candidate = state;
+        candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ull;
+        candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
+        candidate = (candidate ^ (candidate >> 31)) | 1;
+
+        ShortKeywordTable table;
+        table.multiplier = candidate;
+        bool collided = false;
+        for (const Entry& entry : kEntries) {
+            if (entry.name.size() > kShortWordLength)
+                continue;
+            const std::uint64_t packed = packShort(entry.name);
+            const std::size_t slot = (packed * candidate) >> (64 - ShortKeywordTable::kBits);
+            if (claimedBy[slot] == attempt && table.words[slot] != packed) {
+                collided = true;
+                break;
+            }
+            claimedBy[slot] = attempt;
+            table.words[slot] = packed;
+            table.keywords[slot] = entry.keyword;
+        }
+        if (!collided)
+            return table;
+    }
+    return ShortKeywordTable{};
+}
+
+constexpr std::size_t longEntryCount()
+{
+    std::size_t count = 0;
+    for (const Entry& entry : kEntries)
+        count += entry.name.size() > kShortWordLength ? 1 : 0;
+    return count;
+}
+
+// Keywords longer than kShortWordLength are few and rare in files (mostly destinations that are
+// skipped whole), so a scan of their short list serves them.
+constexpr auto kLongEntries = [] {
+    std::array<Entry, longEntryCount()> entries{};
+    std::size_t count = 0;
+    for (const Entry& entry : kEntries) {
+        if (entry.name.size() > kShortWordLength)
+            entries[count++] = entry;
+    }
+    return entries;
+}();
 
 constexpr bool allKeywordsFit()
 {
     for (const Entry& entry : kEntries) {
-        if (entry.name.size() > kPackedLength)
+        if (entry.name.empty() || entry.name.size() > 32)
             return false;
     }
     return true;
@@ -78,17 +96,20 @@ static_assert(allKeywordsFit());
 
 } // namespace
 
+constinit const ShortKeywordTable kShortKeywords = buildShortTable();
+static_assert(buildShortTable().multiplier != 0, "no perfect hash found for the short keywords");
+
 Keyword findKeyword(std::string_view word)
 {
-    if (word.empty() || word.size() > kPackedLength)
+    if (word.empty())
         return Keyword::Unknown;
-    // Byte by byte: a memcpy into a buffer read back as integers stalls on store forwarding.
-    const PackedWord packed = pack(word);
-    for (std::size_t slot = hashOf(packed) % kSlots;; slot = (slot + 1) % kSlots) {
-        const Slot& entry = kTable[slot];
-        if (entry.keyword == Keyword::Unknown || entry.word == packed)
+    if (word.size() <= kShortWordLength)
+        return findShortKeyword(packShort(word));
+    for (const Entry& entry : kLongEntries) {
+        if (entry.name == word)
             return entry.keyword;
     }
+    return Keyword::Unknown;
 }
 
 } // namespace rtf

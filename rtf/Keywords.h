@@ -3,6 +3,8 @@
 // The control words the reader acts on. Words not listed are ignored, except after \*,
 // where an unknown word makes the reader skip the whole group.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -68,5 +70,26 @@ enum class Keyword : std::uint8_t {
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.
 Keyword findKeyword(std::string_view word);
+
+/// Words up to this many letters have a lookup of their own: nearly every word of a real file.
+inline constexpr std::size_t kShortWordLength = 8;
+
+// A perfect hash over the keywords of up to 8 letters, each packed into an integer with its
+// first letter in the lowest byte: one multiplication and one comparison find a word, with no
+// loop, since the reader looks up a word every few bytes of a densely formatted file.
+struct ShortKeywordTable {
+    static constexpr int kBits = 12;
+    std::uint64_t multiplier = 0;
+    std::array<std::uint64_t, std::size_t{1} << kBits> words{};
+    std::array<Keyword, std::size_t{1} << kBits> keywords{};
+};
+extern const ShortKeywordTable kShortKeywords;
+
+/// The keyword that `packed` names: the letters of a word of 1 to 8 letters, first in the lowest byte.
+inline Keyword findShortKeyword(std::uint64_t packed)
+{
+    const std::size_t slot = (packed * kShortKeywords.multiplier) >> (64 - ShortKeywordTable::kBits);
+    return kShortKeywords.words[slot] == packed ? kShortKeywords.keywords[slot] : Keyword::Unknown;
+}
 
 } // namespace rtf

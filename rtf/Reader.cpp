@@ -3,6 +3,7 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -59,6 +60,47 @@ std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
 }
 
 int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
+
+// Control words are read eight bytes at a time where the input allows: the letters and the digits
+// of a word like \fs24 are then found with a few integer operations instead of loops whose
+// varying lengths the processor cannot predict. Little-endian only, so that the first byte is
+// the lowest; elsewhere the byte loops serve.
+constexpr bool kWordWindows = std::endian::native == std::endian::little;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+// A window of 8 for the letters (7 at most in the fast path), the sign and a window of 8 digits.
+constexpr std::ptrdiff_t kControlWindow = 16;
+
+std::uint64_t loadWindow(const char* bytes)
+{
+    std::uint64_t window;
+    std::memcpy(&window, bytes, sizeof window);
+    return window;
+}
+
+// The high bit of each byte of `window` that is an ASCII letter. Each comparison adds to the
+// low seven bits, which cannot carry into the next byte; the last term drops bytes from 0x80.
+std::uint64_t letterBytes(std::uint64_t window)
+{
+    const std::uint64_t lower = (window | (0x20 * kEveryByte)) & (0x7F * kEveryByte);
+    return (lower + (0x80 - 'a') * kEveryByte) & ~(lower + (0x80 - 'z' - 1) * kEveryByte) & ~window & kHighBits;
+}
+
+std::uint64_t digitBytes(std::uint64_t window)
+{
+    const std::uint64_t low = window & (0x7F * kEveryByte);
+    return (low + (0x80 - '0') * kEveryByte) & ~(low + (0x80 - '9' - 1) * kEveryByte) & ~window & kHighBits;
+}
+
+// The value of the first `count` (1 to 7) bytes of `window`, all digits: shifting them to the top
+// puts zeros in front, then pairs, quads and the whole are combined by three multiplications.
+std::uint32_t digitsValue(std::uint64_t window, int count)
+{
+    std::uint64_t value = window << (8 * (8 - count));
+    value = (value & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    value = (value & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    return static_cast<std::uint32_t>((value & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+}
 
 } // namespace
 
@@ -304,11 +346,8 @@ void Reader::readHex()
 
 void Reader::readControl()
 {
-    // Locals rather than m_position in the loops: a member written through `this` is stored on
-    // every step, and control words are most of a densely formatted file.
     const char* position = m_position;
-    const char* const end = m_end;
-    if (position == end)
+    if (position == m_end)
         return;
     const auto first = static_cast<unsigned char>(*position);
     if (!isLetter(first)) {
@@ -318,18 +357,33 @@ void Reader::readControl()
     }
     if (!m_pendingBytes.empty())
         flushBytes();
-    const char* word = position;
-    while (position < end && isLetter(static_cast<unsigned char>(*position)))
-        ++position;
-    const auto length = static_cast<std::size_t>(position - word);
+    ControlWord word;
+    if (!scanShortWord(position, word))
+        scanWord(position, word);
+    m_position = word.end;
+    m_skip = 0;
+    apply(word.keyword, word.hasParameter, word.parameter);
+}
 
-    bool hasParameter = false;
+// A word of up to 8 letters, its letters packed into an integer as they are read so that the
+// lookup needs no second pass; false for a longer word, which scanWord then reads.
+bool Reader::scanShortWord(const char* position, ControlWord& word)
+{
+    const char* const end = m_end;
+    std::uint64_t packed = 0;
+    int shift = 0;
+    for (; position < end && isLetter(static_cast<unsigned char>(*position)); ++position, shift += 8) {
+        if (shift == 8 * kShortWordLength)
+            return false;
+        packed |= std::uint64_t(static_cast<unsigned char>(*position)) << shift;
+    }
     std::int64_t parameter = 0;
+    word.hasParameter = false;
     if (position < end) {
         const bool negative = *position == '-';
         const char* digits = negative ? position + 1 : position;
         if (digits < end && isDigit(static_cast<unsigned char>(*digits))) {
-            hasParameter = true;
+            word.hasParameter = true;
             position = digits;
             while (position < end && isDigit(static_cast<unsigned char>(*position))) {
                 parameter = std::min<std::int64_t>(parameter * 10 + (*position - '0'), kMaxParameter);
@@ -341,15 +395,46 @@ void Reader::readControl()
     }
     if (position < end && *position == ' ')
         ++position;
-    m_position = position;
+    word.end = position;
+    word.parameter = static_cast<int>(parameter);
+    word.keyword = findShortKeyword(packed);
+    return true;
+}
 
-    Keyword keyword = Keyword::Unknown;
+// The general case, byte by byte: any length, parameters that saturate, and the end of the input.
+void Reader::scanWord(const char* position, ControlWord& word)
+{
+    const char* const end = m_end;
+    const char* letters = position;
+    while (position < end && isLetter(static_cast<unsigned char>(*position)))
+        ++position;
+    const auto length = static_cast<std::size_t>(position - letters);
+
+    std::int64_t parameter = 0;
+    word.hasParameter = false;
+    if (position < end) {
+        const bool negative = *position == '-';
+        const char* digits = negative ? position + 1 : position;
+        if (digits < end && isDigit(static_cast<unsigned char>(*digits))) {
+            word.hasParameter = true;
+            position = digits;
+            while (position < end && isDigit(static_cast<unsigned char>(*position))) {
+                parameter = std::min<std::int64_t>(parameter * 10 + (*position - '0'), kMaxParameter);
+                ++position;
+            }
+            if (negative)
+                parameter = -parameter;
+        }
+    }
+    if (position < end && *position == ' ')
+        ++position;
+    word.end = position;
+    word.parameter = static_cast<int>(parameter);
+    word.keyword = Keyword::Unknown;
     if (length > kMaxWordLength)
         report(Problem::LongWord, "a control word longer than 32 letters is ignored");
     else
-        keyword = findKeyword(std::string_view(word, length));
-    m_skip = 0;
-    apply(keyword, hasParameter, static_cast<int>(parameter));
+        word.keyword = findKeyword(std::string_view(letters, length));
 }
 
 void Reader::readControlSymbol(char symbol)

@@ -68,7 +68,16 @@ private:
     void readText();
     void readFastText();
     void readHex();
+    struct ControlWord {
+        Keyword keyword = Keyword::Unknown;
+        bool hasParameter = false;
+        int parameter = 0;
+        const char* end = nullptr; ///< past the word, its parameter and its delimiting space
+    };
+
     void readControl();
+    bool scanShortWord(const char* position, ControlWord& word);
+    void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);
     void apply(Keyword keyword, bool hasParameter, int parameter);
     void applyDestination(Keyword keyword);

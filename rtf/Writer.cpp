@@ -116,7 +116,9 @@ struct FontKey {
 
 struct WriterState {
     std::size_t font = 0;
-    int halfPoints = 24;
+    // Not 24, the size RTF implies: LibreOffice applies that default to Western text only, so the
+    // first run states its size.
+    int halfPoints = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -6,6 +6,7 @@
 # to text and to HTML; the text must equal the expected text, and the HTML must keep bold, italic, underline,
 # strike-out, colours, faces, sizes, alignment, links and pictures at the words that carry them.
 # Prints PASS or FAIL per check, then "N passed, M failed"; exits 1 when any check failed.
+# ZNS_INTEROP_KEEP=1 keeps the work folder (our RTF, LibreOffice's text and HTML) for a look after a failure.
 set -euo pipefail
 
 build=${1:?usage: scripts/interop.sh BUILD_DIR}
@@ -77,11 +78,12 @@ convert() {
 convert "txt:Text (encoded):UTF8" "$work/text" text
 convert html "$work/html" html
 
-# LibreOffice's text output starts with a byte order mark and gives each space of a run of spaces as U+2006 and a space.
+# LibreOffice's text output starts with a byte order mark, and gives each space of a run of two or more as U+2006
+# followed by a space (it does so for its own files too).
 for name in "${documents[@]}"; do
   text="$work/text/$name.txt"
   if [[ ! -f "$text" ]]; then
-    fail "$name: text: LibreOffice wrote no text (see its log: $(tail -1 "$work/soffice-text.log"))"
+    fail "$name: text: LibreOffice wrote none ($(tail -1 "$work/soffice-text.log"))"
     continue
   fi
   sed -e '1s/^\xef\xbb\xbf//' -e 's/\xe2\x80\x86 / /g' "$text" > "$text.normal"
@@ -183,6 +185,8 @@ check pandoc-formatting "codice" "$(face Courier)" "Courier"
 check pandoc-table "Citt" "$(align center)" "centred cell"
 check pandoc-table "Et" "$(align right)" "right-aligned cell"
 for producer in libreoffice abiword pandoc; do
+  # Without an explicit \fs LibreOffice gives East Asian text its own default size (10.5 pt), not RTF's 12 pt.
+  check "$producer-scripts" "你好" "$(size 12)" "12 pt Chinese text"
   check "$producer-link" "sito di esempio" "$(link 'https://example\.org/zns\?a=1&amp;b=2')" "hyperlink"
 done
 

@@ -26,7 +26,10 @@ x11_session_start() {
 }
 
 x11_session_stop() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+  if [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null; then
+    # The program ends by its own loop; the display must outlive it.
+    for _ in $(seq 30); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null

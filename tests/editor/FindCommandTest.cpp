@@ -38,6 +38,12 @@ void typeSearchText(const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// Clicks a check box or radio button on its indicator, at its left end.
+void tick(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
 void closeFindDialog()
 {
     if (Form1->FindDialog1->isOpen())
@@ -49,6 +55,7 @@ protected:
     void SetUp() override
     {
         closeFindDialog();
+        Form1->FindDialog1->Options = TFindDialog::frDown;
         Form1->RichEdit1->setPlainText(QString());
         Form1->activateWindow();
         Form1->RichEdit1->setFocus();
@@ -104,20 +111,23 @@ TEST_F(FindCommand, SelectsTheFirstExactOccurrenceFromTheStart)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         closeFindDialog();
+        Form1->FindDialog1->Options = TFindDialog::frDown;
         Form1->RichEdit1->setPlainText(row.document);
         placeCaret(1);
         clickOn(Form1->SpeedButton10);
         ASSERT_TRUE(Form1->FindDialog1->isOpen());
         typeSearchText(row.search);
-        if (row.option)
-            clickOn(findControl<QAbstractButton>(row.option));
+        if (row.option) {
+            tick(findControl<QAbstractButton>(row.option));
+            ASSERT_TRUE(findControl<QAbstractButton>(row.option)->isChecked());
+        }
         for (int press = 0; press < 2; ++press) {
             clickOn(findControl<QPushButton>("findNext"));
             if (row.start < 0) {
                 EXPECT_EQ(Form1->RichEdit1->SelStart(), 1);
                 EXPECT_EQ(Form1->RichEdit1->SelLength(), 0);
-                EXPECT_EQ(QApplication::focusWidget(), findControl<QLineEdit>("findText")) << "focus stays in the dialog";
-                EXPECT_EQ(QApplication::activeWindow(), findWindow());
+                EXPECT_TRUE(eventually([] { return QApplication::activeWindow() == findWindow(); }));
+                EXPECT_EQ(QApplication::focusWidget()->window(), findWindow()) << "focus stays in the dialog";
                 continue;
             }
             EXPECT_EQ(Form1->RichEdit1->SelStart(), row.start);
@@ -160,7 +170,7 @@ TEST_F(FindCommand, ReopeningAfterCloseSearchesAtOnceWithTheLastTextAndPlace)
     EXPECT_EQ(findWindow()->x(), (screen.width() - findWindow()->width()) / 2) << "first placed centred";
     EXPECT_EQ(findWindow()->y(), (screen.height() - findWindow()->height()) / 3);
     typeSearchText(QStringLiteral("three"));
-    clickOn(findControl<QCheckBox>("matchCase"));
+    tick(findControl<QCheckBox>("matchCase"));
     clickOn(findControl<QPushButton>("findNext"));
     findWindow()->move(40, 50);
     QTest::keyClick(findControl<QLineEdit>("findText"), Qt::Key_Escape);

@@ -268,4 +268,13 @@ TEST(Interop, PicturesKeepTheirBytesAndShownSize)
     }
 }
 
+// LibreOffice applies RTF's implicit 12 pt (\fs24) to Western text only: when the file never states \fs, it shows
+// East Asian text in its own default of 10.5 pt. scripts/interop.sh shows it on the scripts fixtures.
+TEST(Interop, WriterStatesTheSizeOfDefaultSizedText)
+{
+    const rtf::Document document = readFixture("libreoffice-scripts");
+    ASSERT_EQ(formatOf(document, u"你好").halfPoints, 24);
+    EXPECT_NE(rtf::writeRtf(document).find("\\fs24"), std::string::npos) << rtf::writeRtf(document);
+}
+
 } // namespace

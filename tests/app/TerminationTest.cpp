@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "GuiTest.h"
-#include "Resources.h"
+#include "Startup.h"
 #include "TApplication.h"
 #include "TBitBtn.h"
 #include "TMenuItem.h"
@@ -27,15 +27,7 @@ char* g_argv[] = {g_name, nullptr};
 
 struct Program {
     TApplication application{g_argc, g_argv};
-    Program()
-    {
-        initResources();
-        Application->setTitle(QStringLiteral("ZNS Word"));
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
-        Application->CreateForm(Form4);
-    }
+    Program() { createWindows(); }
 };
 
 } // namespace

@@ -54,16 +54,20 @@ private:
         bool used = false;
     };
 
+    // Two independent products rather than a chain of five: the lookup sits on the path from
+    // each format change to the text after it.
     static std::size_t hashOf(const CharState& state)
     {
-        std::uint64_t hash = static_cast<std::uint32_t>(state.font);
-        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(state.halfPoints);
-        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(state.color);
-        hash = hash * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(state.link);
-        hash = hash * 0x9E3779B97F4A7C15ull
-            + ((state.bold ? 1u : 0u) | (state.italic ? 2u : 0u) | (state.underline ? 4u : 0u)
-               | (state.strikeOut ? 8u : 0u) | (static_cast<unsigned>(state.vertical) << 4));
-        return static_cast<std::size_t>((hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull >> 20);
+        const std::uint64_t numbers = static_cast<std::uint32_t>(state.font)
+            | (std::uint64_t(static_cast<std::uint32_t>(state.color)) << 32);
+        const std::uint64_t rest = (static_cast<std::uint32_t>(state.halfPoints)
+                                    ^ (std::uint64_t(static_cast<std::uint32_t>(state.link)) << 32))
+            ^ (std::uint64_t((state.bold ? 1u : 0u) | (state.italic ? 2u : 0u) | (state.underline ? 4u : 0u)
+                             | (state.strikeOut ? 8u : 0u) | (static_cast<unsigned>(state.vertical) << 4))
+               << 16);
+        const std::uint64_t hash = numbers * 0x9E3779B97F4A7C15ull ^ rest * 0xBF58476D1CE4E5B9ull;
+        // The high half: every input bit reaches it, while a product's low bits see only low bits.
+        return static_cast<std::size_t>(hash >> 32);
     }
 
     void grow()

@@ -198,6 +198,14 @@ void DocumentBuilder::appendAscii(std::string_view text)
         return;
     startRun();
     std::u16string& target = m_document.text;
+    // A word between two format changes is widened unit by unit: resizing first would clear the
+    // few units with a call to memset just before they are overwritten.
+    constexpr std::size_t kShortText = 16;
+    if (text.size() <= kShortText) {
+        for (const char byte : text)
+            target.push_back(static_cast<unsigned char>(byte));
+        return;
+    }
     const std::size_t oldSize = target.size();
     target.resize(oldSize + text.size());
     char16_t* output = target.data() + oldSize;

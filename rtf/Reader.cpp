@@ -3,7 +3,6 @@
 #include "Unicode.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -33,7 +32,14 @@ constexpr std::array<std::int8_t, 256> kHexValue = [] {
 
 // Bytes that the fast scanner copies straight into the text: printable ASCII but the three
 // characters that start RTF syntax.
-constexpr bool isPlainByte(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '\\' && byte != '{' && byte != '}'; }
+// A table, since text and syntax alternate every few bytes in formatted files.
+constexpr std::array<bool, 256> kPlainByte = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0x20; byte < 0x80; ++byte)
+        table[static_cast<std::size_t>(byte)] = byte != '\\' && byte != '{' && byte != '}';
+    return table;
+}();
+constexpr bool isPlainByte(unsigned char byte) { return kPlainByte[byte]; }
 
 std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
 {
@@ -61,47 +67,6 @@ std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
 
 int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
 
-// Control words are read eight bytes at a time where the input allows: the letters and the digits
-// of a word like \fs24 are then found with a few integer operations instead of loops whose
-// varying lengths the processor cannot predict. Little-endian only, so that the first byte is
-// the lowest; elsewhere the byte loops serve.
-constexpr bool kWordWindows = std::endian::native == std::endian::little;
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-// A window of 8 for the letters (7 at most in the fast path), the sign and a window of 8 digits.
-constexpr std::ptrdiff_t kControlWindow = 16;
-
-std::uint64_t loadWindow(const char* bytes)
-{
-    std::uint64_t window;
-    std::memcpy(&window, bytes, sizeof window);
-    return window;
-}
-
-// The high bit of each byte of `window` that is an ASCII letter. Each comparison adds to the
-// low seven bits, which cannot carry into the next byte; the last term drops bytes from 0x80.
-std::uint64_t letterBytes(std::uint64_t window)
-{
-    const std::uint64_t lower = (window | (0x20 * kEveryByte)) & (0x7F * kEveryByte);
-    return (lower + (0x80 - 'a') * kEveryByte) & ~(lower + (0x80 - 'z' - 1) * kEveryByte) & ~window & kHighBits;
-}
-
-std::uint64_t digitBytes(std::uint64_t window)
-{
-    const std::uint64_t low = window & (0x7F * kEveryByte);
-    return (low + (0x80 - '0') * kEveryByte) & ~(low + (0x80 - '9' - 1) * kEveryByte) & ~window & kHighBits;
-}
-
-// The value of the first `count` (1 to 7) bytes of `window`, all digits: shifting them to the top
-// puts zeros in front, then pairs, quads and the whole are combined by three multiplications.
-std::uint32_t digitsValue(std::uint64_t window, int count)
-{
-    std::uint64_t value = window << (8 * (8 - count));
-    value = (value & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-    value = (value & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-    return static_cast<std::uint32_t>((value & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
-}
-
 } // namespace
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
@@ -114,6 +79,10 @@ Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     , m_formatBudget(8 * bytes.size() + (4u << 20))
 {
     m_document.text.reserve(bytes.size());
+    // Densely formatted text changes format every twenty bytes or so. Reserving for that up front
+    // spares the copies and fresh pages of a growing run list, which cost more than the reading;
+    // pages of the reservation that no run reaches are never touched.
+    m_document.runs.reserve(bytes.size() / 16);
 }
 
 void Reader::report(Problem problem, std::string_view message)
@@ -280,7 +249,8 @@ void Reader::readText()
         if (m_state.destination == Destination::Text && m_skip == 0 && !m_awaitingTrail) {
             if (!m_pendingBytes.empty())
                 flushBytes();
-            if (currentCodePage().asciiIdentity && isPlainByte(static_cast<unsigned char>(*m_position))) {
+            // The byte first: text in formatted files ends at a backslash a few bytes on.
+            if (isPlainByte(static_cast<unsigned char>(*m_position)) && currentCodePage().asciiIdentity) {
                 readFastText();
                 continue;
             }
@@ -367,7 +337,7 @@ void Reader::readControl()
 
 // A word of up to 8 letters, its letters packed into an integer as they are read so that the
 // lookup needs no second pass; false for a longer word, which scanWord then reads.
-bool Reader::scanShortWord(const char* position, ControlWord& word)
+[[gnu::always_inline]] inline bool Reader::scanShortWord(const char* position, ControlWord& word)
 {
     const char* const end = m_end;
     std::uint64_t packed = 0;

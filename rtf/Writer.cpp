@@ -1,13 +1,16 @@
 #include "Codepage.h"
+#include "OutputBuffer.h"
 #include "Rtf.h"
 #include "Unicode.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -28,12 +31,14 @@ constexpr std::size_t kHexPerLine = 128;
 struct Encoder {
     std::array<std::uint16_t, 65536> byteFor{}; ///< byte + 1, or 0 when the page lacks the character
     std::array<bool, 128> asciiRaw{};
+    std::array<bool, 128> plain{}; ///< raw and none of the three characters that start RTF syntax
     bool asciiIdentity = true; ///< every printable ASCII character is raw
 };
 
 #if defined(__SSE2__)
 // Counts the leading characters that go out unchanged under an encoder with asciiIdentity:
-// printable ASCII but the three characters that start RTF syntax.
+// printable ASCII but the three characters that start RTF syntax. Whole blocks of 8 only; the
+// caller's loop looks at the rest.
 std::size_t plainLength(const char16_t* text, std::size_t length)
 {
     const __m128i low = _mm_set1_epi16(0x1F);
@@ -53,12 +58,74 @@ std::size_t plainLength(const char16_t* text, std::size_t length)
         if (mask != 0)
             return index + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
     }
-    while (index < length && text[index] >= 0x20 && text[index] < 0x7F && text[index] != u'\\' && text[index] != u'{'
-           && text[index] != u'}')
-        ++index;
     return index;
 }
 #endif
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+std::uint32_t bigEndian(std::string_view bytes, std::size_t offset, std::size_t length)
+{
+    std::uint32_t value = 0;
+    for (std::size_t index = 0; index < length; ++index)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + index]);
+    return value;
+}
+
+// The size in the IHDR chunk, which a PNG file must start with.
+std::optional<PixelSize> pngSize(std::string_view data)
+{
+    if (data.size() < 24 || !data.starts_with("\x89PNG\r\n\x1a\n") || data.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    return PixelSize{static_cast<int>(std::min<std::uint32_t>(bigEndian(data, 16, 4), INT32_MAX)),
+                     static_cast<int>(std::min<std::uint32_t>(bigEndian(data, 20, 4), INT32_MAX))};
+}
+
+// The size in the first start-of-frame segment, found by stepping over the segments before it.
+std::optional<PixelSize> jpegSize(std::string_view data)
+{
+    if (!data.starts_with("\xFF\xD8"))
+        return std::nullopt;
+    std::size_t position = 2;
+    while (position + 4 <= data.size()) {
+        if (static_cast<unsigned char>(data[position]) != 0xFF)
+            return std::nullopt;
+        const auto marker = static_cast<unsigned char>(data[position + 1]);
+        if (marker == 0xFF) {
+            ++position; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            position += 2; // markers without a length
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt; // the image ends, or its data starts, before any frame header
+        const std::size_t length = bigEndian(data, position + 2, 2);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || position + 9 > data.size())
+                return std::nullopt;
+            return PixelSize{static_cast<int>(bigEndian(data, position + 7, 2)), static_cast<int>(bigEndian(data, position + 5, 2))};
+        }
+        if (length < 2)
+            return std::nullopt;
+        position += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// From the image's header; at the 96 dpi the reader assumes when the header cannot be read.
+PixelSize pixelSize(const Picture& picture)
+{
+    const std::optional<PixelSize> header = picture.format == PictureFormat::Png ? pngSize(picture.data) : jpegSize(picture.data);
+    if (header && header->width > 0 && header->height > 0)
+        return *header;
+    return PixelSize{picture.widthTwips / 15, picture.heightTwips / 15};
+}
 
 std::size_t findParagraphEnd(const std::u16string& text, std::size_t from)
 {
@@ -86,6 +153,8 @@ std::unique_ptr<Encoder> makeEncoder(int codePage)
     for (int character = 0x20; character < 0x7F; ++character) {
         encoder->asciiRaw[static_cast<std::size_t>(character)] = table == nullptr || (*table)[static_cast<std::size_t>(character)] == character;
         encoder->asciiIdentity = encoder->asciiIdentity && encoder->asciiRaw[static_cast<std::size_t>(character)];
+        encoder->plain[static_cast<std::size_t>(character)] = encoder->asciiRaw[static_cast<std::size_t>(character)]
+            && character != '\\' && character != '{' && character != '}';
     }
     if (table == nullptr)
         return encoder;
@@ -114,6 +183,7 @@ struct FontKey {
     friend auto operator<=>(const FontKey&, const FontKey&) = default;
 };
 
+// What the output has in force; the writer compares it with each run's, field by field.
 struct WriterState {
     std::size_t font = 0;
     // Not 24, the size RTF implies: LibreOffice applies that default to Western text only, so the
@@ -125,18 +195,39 @@ struct WriterState {
     bool strikeOut = false;
     std::size_t color = 0;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
+    friend bool operator==(const WriterState&, const WriterState&) = default;
+};
+
+// A control word with its backslash, made at compile time and padded so that it is copied
+// with one fixed-size move.
+struct WordText {
+    consteval WordText(const char* name)
+    {
+        text[0] = '\\';
+        while (name[length] != '\0') {
+            text[length + 1] = name[length];
+            ++length;
+        }
+        ++length;
+        if (length > sizeof text)
+            throw "control word too long";
+    }
+    char text[16] = {};
+    std::size_t length = 0;
 };
 
 class Writer {
 public:
     explicit Writer(const Document& document)
         : m_document(document)
+        , m_output(expectedSize(document))
     {
     }
 
     std::string write();
 
 private:
+    static std::size_t expectedSize(const Document& document);
     void collectTables();
     void writeHeader();
     /// Document: tabs, line breaks and pictures are written as such. Literal: every character is
@@ -153,8 +244,23 @@ private:
     void writeCharacter(char16_t character, const Encoder& encoder, Characters characters);
     void writePicture(const Picture& picture);
 
-    void controlWord(std::string_view word);
-    void controlWord(std::string_view word, int parameter);
+    // Inlined: a call per control word shows up in the profile of densely formatted text.
+    [[gnu::always_inline]] void controlWord(const WordText& word)
+    {
+        breakLongLine();
+        char* output = m_output.room(OutputBuffer::kMaxPiece);
+        std::memcpy(output, word.text, sizeof word.text);
+        m_output.commit(output + word.length);
+        m_delimit = true;
+    }
+    [[gnu::always_inline]] void controlWord(const WordText& word, int parameter)
+    {
+        breakLongLine();
+        char* output = m_output.room(OutputBuffer::kMaxPiece);
+        std::memcpy(output, word.text, sizeof word.text);
+        m_output.commit(writeDecimal(output + word.length, parameter));
+        m_delimit = true;
+    }
     void raw(std::string_view text);
     void breakLongLine()
     {
@@ -163,14 +269,17 @@ private:
     }
     void newLine()
     {
-        m_output += "\r\n";
+        char* output = m_output.room(2);
+        output[0] = '\r';
+        output[1] = '\n';
+        m_output.commit(output + 2);
         m_lineStart = m_output.size();
         m_delimit = false;
     }
     void textStarts()
     {
         if (m_delimit) {
-            m_output.push_back(' ');
+            m_output.push(' ');
             m_delimit = false;
         }
     }
@@ -178,15 +287,16 @@ private:
     const CharFormat& charFormat(std::uint32_t index) const;
 
     const Document& m_document;
-    std::string m_output;
+    OutputBuffer m_output;
     std::size_t m_lineStart = 0;
     bool m_delimit = false; ///< the last token was a control word, so text needs a space first
 
     std::vector<FontKey> m_fonts;
     std::vector<Color> m_colors;
-    std::vector<std::size_t> m_fontOfFormat;
-    std::vector<std::size_t> m_colorOfFormat;
+    /// For each character format: its font and colour table entries, size and styles as written.
+    std::vector<WriterState> m_stateOfFormat;
     std::vector<const Encoder*> m_encoderOfFormat;
+    std::vector<bool> m_linkOfFormat; ///< the format is part of a link
     std::unordered_map<int, const Encoder*> m_encoders;
 
     WriterState m_state;
@@ -194,6 +304,7 @@ private:
     bool m_inLink = false;
     std::string m_link;
     std::size_t m_picture = 0;
+    std::size_t m_run = 0; ///< the last run that starts at or before the text being written
 };
 
 const CharFormat& Writer::charFormat(std::uint32_t index) const
@@ -220,9 +331,9 @@ const Encoder& Writer::encoder(int codePage)
 void Writer::collectTables()
 {
     const std::size_t count = m_document.charFormats.size();
-    m_fontOfFormat.assign(count, 0);
-    m_colorOfFormat.assign(count, 0);
+    m_stateOfFormat.assign(count, WriterState{});
     m_encoderOfFormat.assign(count, nullptr);
+    m_linkOfFormat.assign(count, false);
     std::vector<bool> used(count, false);
     for (const FormatRun& run : m_document.runs) {
         if (run.format < count)
@@ -232,54 +343,54 @@ void Writer::collectTables()
     std::map<FontKey, std::size_t> fonts;
     std::map<std::tuple<int, int, int>, std::size_t> colors;
     for (std::size_t index = 0; index < count; ++index) {
-        if (!used[index])
-            continue;
         const CharFormat& format = m_document.charFormats[index];
+        m_linkOfFormat[index] = !format.link.empty();
+        if (!used[index]) {
+            m_stateOfFormat[index] = WriterState{0, format.halfPoints, format.bold, format.italic, format.underline,
+                                                 format.strikeOut, 0, format.vertical};
+            continue;
+        }
         FontKey key{format.fontName, format.charset, format.pitchAndFamily};
         const auto font = fonts.try_emplace(key, m_fonts.size());
         if (font.second)
             m_fonts.push_back(std::move(key));
-        m_fontOfFormat[index] = font.first->second;
+        std::size_t colorIndex = 0;
         if (!format.color.automatic) {
             const auto color = colors.try_emplace({format.color.red, format.color.green, format.color.blue}, m_colors.size() + 1);
             if (color.second)
                 m_colors.push_back(format.color);
-            m_colorOfFormat[index] = color.first->second;
+            colorIndex = color.first->second;
         }
+        m_stateOfFormat[index] = WriterState{font.first->second, format.halfPoints, format.bold, format.italic, format.underline,
+                                             format.strikeOut, colorIndex, format.vertical};
         m_encoderOfFormat[index] = &encoder(codePageOfCharset(format.charset, false));
     }
     if (m_fonts.empty())
         m_fonts.push_back(FontKey{});
 }
 
-void Writer::controlWord(std::string_view word)
-{
-    breakLongLine();
-    m_output.push_back('\\');
-    m_output += word;
-    m_delimit = true;
-}
-
-void Writer::controlWord(std::string_view word, int parameter)
-{
-    controlWord(word);
-    char digits[16];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), parameter);
-    m_output.append(digits, result.ptr);
-}
-
 void Writer::raw(std::string_view text)
 {
     breakLongLine();
-    m_output += text;
+    m_output.append(text);
     m_delimit = false;
+}
+
+// The text and one run's formatting as control words; a guess, since the buffer grows when short.
+std::size_t Writer::expectedSize(const Document& document)
+{
+    std::size_t pictureBytes = 0;
+    for (const Picture& picture : document.pictures)
+        pictureBytes += picture.data.size() * 2 + picture.data.size() / 32;
+    return document.text.size() + document.text.size() / 64 + document.runs.size() * 20
+        + document.paragraphs.size() * 16 + pictureBytes + 4096;
 }
 
 void Writer::writeHeader()
 {
-    m_output += "{\\rtf1\\ansi\\ansicpg1252\\deff0";
+    m_output.append("{\\rtf1\\ansi\\ansicpg1252\\deff0");
     raw("{\\fonttbl");
-    static constexpr std::string_view kFamilies[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
+    static constexpr WordText kFamilies[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
     for (std::size_t index = 0; index < m_fonts.size(); ++index) {
         const FontKey& font = m_fonts[index];
         newLine();
@@ -315,7 +426,6 @@ void Writer::writeHeader()
 std::string Writer::write()
 {
     collectTables();
-    m_output.reserve(m_document.text.size() + m_document.text.size() / 8 + 4096);
     writeHeader();
     const std::u16string& text = m_document.text;
     for (std::size_t paragraph = 0, start = 0;; ++paragraph) {
@@ -326,8 +436,8 @@ std::string Writer::write()
             break;
         start = end + 1;
     }
-    m_output += "}\r\n";
-    return std::move(m_output);
+    m_output.append("}\r\n");
+    return m_output.take();
 }
 
 const ParagraphFormat& Writer::paragraphFormat(std::size_t paragraph) const
@@ -346,15 +456,14 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
     writeParagraphFormat(paragraphFormat(paragraph), paragraph == 0);
 
     const std::vector<FormatRun>& runs = m_document.runs;
-    const auto runAt = [&runs](std::size_t position) {
-        const auto after = std::upper_bound(runs.begin(), runs.end(), position,
-                                            [](std::size_t value, const FormatRun& run) { return value < run.start; });
-        return static_cast<std::size_t>(after == runs.begin() ? 0 : after - runs.begin() - 1);
-    };
-    std::size_t run = runAt(start);
-    for (std::size_t position = start; position < end;) {
+    // Paragraphs are written in order, so the run in force only ever moves forward.
+    std::size_t& run = m_run;
+    const auto advance = [&runs, &run](std::size_t position) {
         while (run + 1 < runs.size() && runs[run + 1].start <= position)
             ++run;
+    };
+    for (std::size_t position = start; position < end;) {
+        advance(position);
         std::uint32_t formatIndex = 0;
         std::size_t stop = end;
         if (run < runs.size() && runs[run].start > position) {
@@ -364,11 +473,14 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
             if (run + 1 < runs.size())
                 stop = std::min(end, runs[run + 1].start);
         }
-        const CharFormat& format = charFormat(formatIndex);
-        if (m_inLink ? format.link != m_link : !format.link.empty()) {
-            closeLink();
-            if (!format.link.empty())
-                openLink(format.link);
+        const bool link = formatIndex < m_linkOfFormat.size() && m_linkOfFormat[formatIndex];
+        if (link || m_inLink) {
+            const CharFormat& format = charFormat(formatIndex);
+            if (m_inLink ? format.link != m_link : link) {
+                closeLink();
+                if (link)
+                    openLink(format.link);
+            }
         }
         switchFormat(formatIndex);
         const Encoder* textEncoder = formatIndex < m_encoderOfFormat.size() ? m_encoderOfFormat[formatIndex] : nullptr;
@@ -378,9 +490,9 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
     }
     closeLink();
     if (end < m_document.text.size()) {
-        const std::size_t mark = runAt(end);
-        switchFormat(mark < runs.size() && runs[mark].start <= end ? runs[mark].format : 0);
-        controlWord(paragraphFormat(paragraph + 1).pageBreakBefore ? "page" : "par");
+        advance(end);
+        switchFormat(run < runs.size() && runs[run].start <= end ? runs[run].format : 0);
+        controlWord(paragraphFormat(paragraph + 1).pageBreakBefore ? WordText("page") : WordText("par"));
     } else {
         controlWord("par");
     }
@@ -420,34 +532,58 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, bool first)
     }
 }
 
+// The words of one change of format go through a local pointer, with the same line rule as
+// controlWord(): this runs once per run, and a store to the buffer's members after each word
+// costs more here than the words themselves.
 void Writer::switchFormat(std::uint32_t formatIndex)
 {
-    const CharFormat& format = charFormat(formatIndex);
-    const std::size_t font = formatIndex < m_fontOfFormat.size() ? m_fontOfFormat[formatIndex] : 0;
-    const std::size_t color = formatIndex < m_colorOfFormat.size() ? m_colorOfFormat[formatIndex] : 0;
-    if (font != m_state.font)
-        controlWord("f", static_cast<int>(font));
-    if (format.halfPoints != m_state.halfPoints)
-        controlWord("fs", format.halfPoints);
-    if (format.bold != m_state.bold)
-        controlWord(format.bold ? "b" : "b0");
-    if (format.italic != m_state.italic)
-        controlWord(format.italic ? "i" : "i0");
-    if (format.underline != m_state.underline)
-        controlWord(format.underline ? "ul" : "ulnone");
-    if (format.strikeOut != m_state.strikeOut)
-        controlWord(format.strikeOut ? "strike" : "strike0");
-    if (color != m_state.color)
-        controlWord("cf", static_cast<int>(color));
-    if (format.vertical != m_state.vertical) {
-        switch (format.vertical) {
-        case VerticalAlignment::Baseline: controlWord("nosupersub"); break;
-        case VerticalAlignment::Superscript: controlWord("super"); break;
-        case VerticalAlignment::Subscript: controlWord("sub"); break;
+    static const WriterState kDefault{0, CharFormat{}.halfPoints};
+    const WriterState& next = formatIndex < m_stateOfFormat.size() ? m_stateOfFormat[formatIndex] : kDefault;
+    if (next == m_state)
+        return;
+    constexpr std::size_t kMaxWords = 8;
+    const std::size_t start = m_output.size();
+    char* const base = m_output.room(kMaxWords * (OutputBuffer::kMaxPiece + 2)) - start;
+    char* output = base + start;
+    char* lineStart = base + m_lineStart;
+    const auto word = [&](const WordText& text) {
+        if (static_cast<std::size_t>(output - lineStart) > kLineLength) {
+            *output++ = '\r';
+            *output++ = '\n';
+            lineStart = output;
+        }
+        std::memcpy(output, text.text, sizeof text.text);
+        output += text.length;
+    };
+    const auto wordWith = [&](const WordText& text, int parameter) {
+        word(text);
+        output = writeDecimal(output, parameter);
+    };
+    if (next.font != m_state.font)
+        wordWith("f", static_cast<int>(next.font));
+    if (next.halfPoints != m_state.halfPoints)
+        wordWith("fs", next.halfPoints);
+    if (next.bold != m_state.bold)
+        word(next.bold ? WordText("b") : WordText("b0"));
+    if (next.italic != m_state.italic)
+        word(next.italic ? WordText("i") : WordText("i0"));
+    if (next.underline != m_state.underline)
+        word(next.underline ? WordText("ul") : WordText("ulnone"));
+    if (next.strikeOut != m_state.strikeOut)
+        word(next.strikeOut ? WordText("strike") : WordText("strike0"));
+    if (next.color != m_state.color)
+        wordWith("cf", static_cast<int>(next.color));
+    if (next.vertical != m_state.vertical) {
+        switch (next.vertical) {
+        case VerticalAlignment::Baseline: word("nosupersub"); break;
+        case VerticalAlignment::Superscript: word("super"); break;
+        case VerticalAlignment::Subscript: word("sub"); break;
         }
     }
-    m_state = WriterState{font, format.halfPoints, format.bold, format.italic, format.underline, format.strikeOut, color,
-                          format.vertical};
+    m_output.commit(output);
+    m_lineStart = static_cast<std::size_t>(lineStart - base);
+    m_delimit = true;
+    m_state = next;
 }
 
 // A link is a HYPERLINK field around the runs that share its target; inside the quoted target
@@ -496,19 +632,17 @@ void Writer::writeText(const char16_t* text, std::size_t length, const Encoder& 
         if (encoder.asciiIdentity)
             plain += plainLength(text + index, length - index);
 #endif
-        while (plain < length && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != u'\\' && text[plain] != u'{'
-               && text[plain] != u'}' && encoder.asciiRaw[text[plain]])
+        while (plain < length && text[plain] < 0x80 && encoder.plain[text[plain]])
             ++plain;
         while (index < plain) {
             breakLongLine();
             textStarts();
             const std::size_t room = kLineLength + 1 - std::min(kLineLength, m_output.size() - m_lineStart);
             const std::size_t count = std::min(room, plain - index);
-            const std::size_t oldSize = m_output.size();
-            m_output.resize(oldSize + count);
-            char* output = m_output.data() + oldSize;
+            char* output = m_output.room(count);
             for (std::size_t offset = 0; offset < count; ++offset)
                 output[offset] = static_cast<char>(text[index + offset]);
+            m_output.commit(output + count);
             index += count;
         }
         if (index < length)
@@ -538,27 +672,34 @@ void Writer::writeCharacter(char16_t character, const Encoder& encoder, Characte
     if (character == u'\\' || character == u'{' || character == u'}') {
         breakLongLine();
         textStarts();
-        const char escaped[] = {'\\', static_cast<char>(character)};
-        m_output.append(escaped, 2);
+        char* output = m_output.room(2);
+        output[0] = '\\';
+        output[1] = static_cast<char>(character);
+        m_output.commit(output + 2);
         return;
     }
     breakLongLine();
     textStarts();
     if (character >= 0x20 && character < 0x7F && encoder.asciiRaw[character]) {
-        m_output.push_back(static_cast<char>(character));
+        m_output.push(static_cast<char>(character));
         return;
     }
     if (character >= 0x20 && encoder.byteFor[character] != 0) {
         const int byte = encoder.byteFor[character] - 1;
-        const char escaped[] = {'\\', '\'', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
-        m_output.append(escaped, 4);
+        char* output = m_output.room(4);
+        output[0] = '\\';
+        output[1] = '\'';
+        output[2] = kHexDigits[byte >> 4];
+        output[3] = kHexDigits[byte & 15];
+        m_output.commit(output + 4);
         return;
     }
-    m_output += "\\u";
-    char digits[8];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), static_cast<int>(static_cast<std::int16_t>(character)));
-    m_output.append(digits, result.ptr);
-    m_output.push_back('?');
+    char* output = m_output.room(OutputBuffer::kMaxPiece);
+    output[0] = '\\';
+    output[1] = 'u';
+    output = writeDecimal(output + 2, static_cast<std::int16_t>(character));
+    *output++ = '?';
+    m_output.commit(output);
 }
 
 void Writer::writePicture(const Picture& picture)
@@ -566,21 +707,26 @@ void Writer::writePicture(const Picture& picture)
     static constexpr char kHexDigits[] = "0123456789abcdef";
     raw("{");
     controlWord("pict");
-    controlWord(picture.format == PictureFormat::Png ? "pngblip" : "jpegblip");
-    controlWord("picw", picture.widthTwips / 15);
-    controlWord("pich", picture.heightTwips / 15);
+    controlWord(picture.format == PictureFormat::Png ? WordText("pngblip") : WordText("jpegblip"));
+    // \picw and \pich are the image's own pixels; readers scale them to \picwgoal and \pichgoal.
+    // A goal of 0 reads as no goal, and the shown size then comes from the pixels: so a side
+    // shown at 0 is written with 0 pixels, and reads back as 0.
+    const PixelSize pixels = pixelSize(picture);
+    controlWord("picw", picture.widthTwips > 0 ? pixels.width : 0);
+    controlWord("pich", picture.heightTwips > 0 ? pixels.height : 0);
     controlWord("picwgoal", picture.widthTwips);
     controlWord("pichgoal", picture.heightTwips);
     const std::string& data = picture.data;
-    m_output.reserve(m_output.size() + data.size() * 2 + data.size() / (kHexPerLine / 2) * 2 + 16);
     for (std::size_t offset = 0; offset < data.size(); offset += kHexPerLine / 2) {
         newLine();
         const std::size_t count = std::min(kHexPerLine / 2, data.size() - offset);
+        char* output = m_output.room(2 * count);
         for (std::size_t index = 0; index < count; ++index) {
             const auto byte = static_cast<unsigned char>(data[offset + index]);
-            const char hex[] = {kHexDigits[byte >> 4], kHexDigits[byte & 15]};
-            m_output.append(hex, 2);
+            output[2 * index] = kHexDigits[byte >> 4];
+            output[2 * index + 1] = kHexDigits[byte & 15];
         }
+        m_output.commit(output + 2 * count);
     }
     raw("}");
 }

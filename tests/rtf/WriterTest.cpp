@@ -164,3 +164,33 @@ TEST(Writer, LastParagraphEndsWithPar)
 }
 
 } // namespace
+
+// \picw and \pich carry the image's own pixel size from its header; \picwgoal/\pichgoal the shown size.
+TEST(Writer, PictureSizeFromImageHeader)
+{
+    using namespace std::string_literals;
+    const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\0\xc8\x08\x06\0\0\0"s;           // 300 x 200
+    const std::string jpeg = "\xff\xd8\xff\xe0\0\x04\0\0\xff\xc0\0\x11\x08\0\x64\0\x96\x03"s;                  // 150 x 100
+    const struct {
+        const char* name;
+        rtf::Picture picture;
+        const char* expected;
+    } cases[] = {
+        {"png header", {rtf::PictureFormat::Png, png, 1440, 960}, "\\picw300\\pich200\\picwgoal1440\\pichgoal960"},
+        {"jpeg frame after app segment", {rtf::PictureFormat::Jpeg, jpeg, 3000, 2000}, "\\picw150\\pich100\\picwgoal3000\\pichgoal2000"},
+        {"unreadable header falls back to 96 dpi", {rtf::PictureFormat::Png, "\x89PNG"s, 1440, 720}, "\\picw96\\pich48\\picwgoal1440"},
+        {"truncated jpeg falls back", {rtf::PictureFormat::Jpeg, jpeg.substr(0, 12), 30, 15}, "\\picw2\\pich1\\picwgoal30"},
+        // A goal of 0 reads as "no goal" and the shown size then comes from \pich: found by the round-trip fuzzer.
+        {"side shown at 0 keeps 0 pixels", {rtf::PictureFormat::Png, png, 15, 0}, "\\picw300\\pich0\\picwgoal15\\pichgoal0"},
+    };
+    for (const auto& row : cases) {
+        rtf::Document document;
+        rtf::DocumentBuilder builder(document);
+        builder.appendPicture(row.picture);
+        const std::string written = rtf::writeRtf(document);
+        EXPECT_NE(written.find(row.expected), std::string::npos) << row.name << "\n" << written;
+        const std::optional<rtf::Document> read = rtf::readRtf(written);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->pictures, document.pictures) << row.name;
+    }
+}

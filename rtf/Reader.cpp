@@ -335,18 +335,11 @@ void Reader::readControl()
     apply(word.keyword, word.hasParameter, word.parameter);
 }
 
-// A word of up to 8 letters, its letters packed into an integer as they are read so that the
-// lookup needs no second pass; false for a longer word, which scanWord then reads.
-[[gnu::always_inline]] inline bool Reader::scanShortWord(const char* position, ControlWord& word)
+// The optional numeric parameter after a control word's letters, saturated at the
+// parameter cap, and the one space that may end the word.
+[[gnu::always_inline]] inline void Reader::scanParameter(const char* position, ControlWord& word)
 {
     const char* const end = m_end;
-    std::uint64_t packed = 0;
-    int shift = 0;
-    for (; position < end && isLetter(static_cast<unsigned char>(*position)); ++position, shift += 8) {
-        if (shift == 8 * kShortWordLength)
-            return false;
-        packed |= std::uint64_t(static_cast<unsigned char>(*position)) << shift;
-    }
     std::int64_t parameter = 0;
     word.hasParameter = false;
     if (position < end) {
@@ -367,6 +360,21 @@ void Reader::readControl()
         ++position;
     word.end = position;
     word.parameter = static_cast<int>(parameter);
+}
+
+// A word of up to 8 letters, its letters packed into an integer as they are read so that the
+// lookup needs no second pass; false for a longer word, which scanWord then reads.
+[[gnu::always_inline]] inline bool Reader::scanShortWord(const char* position, ControlWord& word)
+{
+    const char* const end = m_end;
+    std::uint64_t packed = 0;
+    int shift = 0;
+    for (; position < end && isLetter(static_cast<unsigned char>(*position)); ++position, shift += 8) {
+        if (shift == 8 * kShortWordLength)
+            return false;
+        packed |= std::uint64_t(static_cast<unsigned char>(*position)) << shift;
+    }
+    scanParameter(position, word);
     word.keyword = findShortKeyword(packed);
     return true;
 }
@@ -380,26 +388,7 @@ void Reader::scanWord(const char* position, ControlWord& word)
         ++position;
     const auto length = static_cast<std::size_t>(position - letters);
 
-    std::int64_t parameter = 0;
-    word.hasParameter = false;
-    if (position < end) {
-        const bool negative = *position == '-';
-        const char* digits = negative ? position + 1 : position;
-        if (digits < end && isDigit(static_cast<unsigned char>(*digits))) {
-            word.hasParameter = true;
-            position = digits;
-            while (position < end && isDigit(static_cast<unsigned char>(*position))) {
-                parameter = std::min<std::int64_t>(parameter * 10 + (*position - '0'), kMaxParameter);
-                ++position;
-            }
-            if (negative)
-                parameter = -parameter;
-        }
-    }
-    if (position < end && *position == ' ')
-        ++position;
-    word.end = position;
-    word.parameter = static_cast<int>(parameter);
+    scanParameter(position, word);
     word.keyword = Keyword::Unknown;
     if (length > kMaxWordLength)
         report(Problem::LongWord, "a control word longer than 32 letters is ignored");

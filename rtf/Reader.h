@@ -76,6 +76,7 @@ private:
     };
 
     void readControl();
+    void scanParameter(const char* position, ControlWord& word);
     bool scanShortWord(const char* position, ControlWord& word);
     void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);

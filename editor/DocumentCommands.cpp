@@ -7,7 +7,7 @@
 
 void TForm1::newDocument()
 {
-    RichEdit1->clear();
+    RichEdit1->Clear();
     RichEdit1->setModified(false);
 }
 

@@ -52,7 +52,10 @@ PrinterSetupWindow::PrinterSetupWindow(QPrinter& printer, QWidget* parent)
     printerRow->addWidget(m_printers, 1);
     printerRow->addWidget(properties);
     auto* printerForm = new QFormLayout;
-    printerForm->addRow(qtText("QPrintWidget", "&Name:"), printerRow);
+    // A row of a layout gets a label without a buddy, which would show the '&' itself.
+    auto* nameLabel = new QLabel(qtText("QPrintWidget", "&Name:"));
+    nameLabel->setBuddy(m_printers);
+    printerForm->addRow(nameLabel, printerRow);
     printerForm->addRow(qtText("QPrintWidget", "Location:"), m_location);
     printerForm->addRow(qtText("QPrintWidget", "Type:"), m_type);
     auto* printerBox = new QGroupBox(qtText("QPrintWidget", "Printer"));

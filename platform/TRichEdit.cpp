@@ -26,6 +26,13 @@ void TRichEdit::setModified(bool modified)
     document()->setModified(modified);
 }
 
+void TRichEdit::Clear()
+{
+    clear();
+    // An empty control has no character whose format typing could continue.
+    setCurrentCharFormat(QTextCharFormat());
+}
+
 void TRichEdit::setBaseFont(const QFont& font)
 {
     setFont(font);

@@ -21,6 +21,9 @@ public:
     bool Modified() const;
     void setModified(bool modified);
 
+    /// Removes the whole text; what is typed next takes the default character format.
+    void Clear();
+
     /// The base font, also the default character format of text without a format of its own.
     void setBaseFont(const QFont& font);
 

@@ -9,7 +9,7 @@ set -euo pipefail
 
 declare -A groups=(
   [run]="qt6-base-dev qt6-translations-l10n qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
-  [check]="libgtest-dev xvfb xauth xdotool openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf"
+  [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf"
   [print]="cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils"
   [interop]="libreoffice-writer-nogui"
   [dev]="clang libclang-rt-dev libbenchmark-dev imagemagick xvfb xauth xdotool openbox x11-utils"

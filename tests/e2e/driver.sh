@@ -18,6 +18,15 @@ declare -A kMenuTitleX=([File]=18 [Modifica]=62 [Visualizza]=123 [About]=177)
 
 E2E_FAILURES=0
 E2E_WORK=
+# What the scenario has to undo when it ends, however it ends: the last added goes first.
+E2E_AT_EXIT=()
+at_exit() { E2E_AT_EXIT=("$1" "${E2E_AT_EXIT[@]}"); }
+e2e_exit() {
+  local step
+  for step in "${E2E_AT_EXIT[@]}"; do $step; done
+}
+trap e2e_exit EXIT
+trap 'exit 1' INT TERM
 
 pass() { echo "PASS: $*"; }
 fail() {
@@ -44,6 +53,7 @@ finish() {
 
 e2e_stop() {
   x11_session_stop
+  [ -n "$E2E_WORK" ] || return
   if [ -n "${E2E_KEEP:-}" ]; then
     find "$E2E_WORK" -mindepth 1 -maxdepth 1 ! -name 'at-failure.png' -exec rm -rf {} +
   else
@@ -51,19 +61,23 @@ e2e_stop() {
   fi
 }
 
-# Starts the display and moves into a private home, so settings, saved files and
-# ~/PDF never touch the real one.
+# Starts the display and moves into a private home, so settings and saved files never
+# touch the real one.
 e2e_start() {
-  for tool in xdotool xprop xwininfo import convert; do
+  for tool in Xvfb openbox xdotool xprop xwininfo xclip import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh check)"; exit 77; }
   done
   E2E_WORK=$(mktemp -d /tmp/zns-e2e.XXXXXX)
+  at_exit e2e_stop
   mkdir -p "$E2E_WORK/home"
   export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config" XDG_RUNTIME_DIR="$E2E_WORK/run"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   export LC_ALL=C.UTF-8
+  # No print system but the scenario's own: a machine's printers would change what Print shows.
+  export CUPS_SERVER=${CUPS_SERVER:-$E2E_WORK/no-print-system.sock}
   x11_session_start
-  trap e2e_stop EXIT
+  # The file dialogs open on the working folder.
+  cd "$HOME" || exit 1
 }
 
 # Starts the program and waits for its main window; MAIN holds the window id.
@@ -82,7 +96,12 @@ window_named() {
   [ "$(wc -w <<<"$ids")" -eq 1 ] || return 1
   echo "$ids"
 }
-need_window() { window_named "$1" || abort "no window '$1'"; }
+# need_window VARIABLE TITLE: the window's id into the variable, or the scenario ends.
+need_window() {
+  local id
+  id=$(window_named "$2") || abort "no window '$2'"
+  printf -v "$1" '%s' "$id"
+}
 
 # Waits (up to 5 s) until no shown window has that title.
 window_gone() {
@@ -135,6 +154,7 @@ close_window() {
 # asked for, into ZNS_SCREENSHOTS.
 shot() {
   local window=$1 name=$2
+  [[ "$window" =~ ^(root|[0-9]+)$ ]] || return 1
   sleep 0.3
   import -frame -window "$window" "$E2E_WORK/$name.png" 2>/dev/null || return 1
   if [ -n "${ZNS_SCREENSHOTS:-}" ]; then
@@ -152,13 +172,16 @@ row_pixels() {
   convert "$E2E_WORK/grab.png" -crop "$(($3 - $2 + 1))x1+$2+$1" -depth 8 txt:- 2>/dev/null |
     awk 'NR > 1 {print substr($3, 2, 6)}'
 }
-# Whether a colour RRGGBB shows anywhere in a rectangle X Y WIDTH HEIGHT of the last grab.
-shows_colour() {
-  convert "$E2E_WORK/grab.png" -crop "$4x$5+$2+$3" -depth 8 -unique-colors txt:- 2>/dev/null |
-    grep -qi "#$1"
+# How many pixels of a rectangle X Y WIDTH HEIGHT of the last grab meet an awk condition
+# on their r, g and b (0 to 255). Text is drawn smoothed, so its colour shows as a range.
+count_where() {
+  convert "$E2E_WORK/grab.png" -crop "$4x$5+$2+$3" -depth 8 txt:- 2>/dev/null |
+    awk -F'[(),]' "NR > 1 { r = \$3; g = \$4; b = \$5; if ($1) n++ } END { print n + 0 }"
 }
+readonly kDark='r < 110 && g < 110 && b < 110'
+readonly kBlue='b > 150 && r < 110 && g < 110'
 
-# The editor's text, as the clipboard receives it after select all and copy.
+# What the X clipboard holds, as another program reads it.
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 
 # The editor's whole text, read as a person would: select all, copy, and the clipboard.

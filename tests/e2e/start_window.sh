@@ -6,7 +6,6 @@ set -uo pipefail
 binary=$(realpath "$1")
 source "$(dirname "$0")/driver.sh"
 e2e_start
-cd "$HOME"
 start_program "$binary"
 sleep 0.5
 

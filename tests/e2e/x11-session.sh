@@ -3,26 +3,33 @@
 
 x11_session_start() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
-  # Xvfb picks a free display itself and writes its number to the pipe.
+  # A test with more to clean up has its own exit trap, which stops the session too.
+  [ -n "$(trap -p EXIT)" ] || trap x11_session_stop EXIT
+  # Xvfb picks a free display itself and writes its number to the pipe. Without
+  # -noreset it resets when its last client leaves, and refuses whoever comes next
+  # meanwhile: after the readiness probe below, often the window manager.
   local numberFile
   numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
   export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
   rm -f "$numberFile"
   [ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
+  X11_WM_LOG=$(mktemp)
+  openbox >"$X11_WM_LOG" 2>&1 &
   WM_PID=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
   done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-    { echo "FAIL: the window manager did not start on $DISPLAY"; exit 1; }
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+    echo "FAIL: the window manager did not start on $DISPLAY"
+    sed 's/^/  openbox: /' "$X11_WM_LOG"
+    exit 1
+  }
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  trap x11_session_stop EXIT
 }
 
 x11_session_stop() {
@@ -32,7 +39,9 @@ x11_session_stop() {
   fi
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
+  # Only these: a test may have other children that outlive the session.
+  wait ${APP_PID:-} ${WM_PID:-} ${XVFB_PID:-} 2>/dev/null
+  rm -f "${X11_WM_LOG:-}"
 }
 
 # Waits until exactly the named window is shown; prints its id.

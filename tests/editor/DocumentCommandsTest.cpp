@@ -208,6 +208,15 @@ TEST_F(DocumentCommands, NewEmptiesAChangedDocumentWithoutAsking)
     EXPECT_FALSE(asked);
     EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
     EXPECT_FALSE(Form1->RichEdit1->Modified());
+
+    // What is typed next does not continue the bold red of the text that was there.
+    QTest::keyClicks(Form1->RichEdit1, "nuovo");
+    QTextCursor typed(Form1->RichEdit1->document());
+    typed.setPosition(3);
+    EXPECT_FALSE(typed.charFormat().font().bold());
+    EXPECT_FALSE(typed.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(typed.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    Form1->Nuovo1->Click();
 }
 
 TEST_F(DocumentCommands, SavedFileOpensWithTheSameTextAndFormatting)

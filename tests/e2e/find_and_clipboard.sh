@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The find dialog from the toolbar finds a word on a later line and selects it in the
+# editor; Cut, Copy, Paste and Undo from the toolbar and from the Modifica menu act on
+# the selection and the X clipboard that other programs read.
+set -uo pipefail
+binary=$(realpath "$1")
+source "$(dirname "$0")/driver.sh"
+e2e_start
+start_program "$binary"
+
+type_text "prima riga"
+keys Return
+type_text "seconda riga con la parola cercata"
+keys Return
+type_text "terza riga"
+keys ctrl+Home
+
+toolbar 10
+need_window find "Find"
+activate "$find"
+type_text "cercata"
+shot "$find" find-dialog
+keys Return
+close_window "$find"
+window_gone "Find" || abort "the find dialog did not close"
+toolbar 6
+check "Find selects the word on the second line (Copy gives it)" [ "$(clipboard)" = "cercata" ]
+activate "$MAIN"
+type_text "trovata"
+check "typing replaces just that word" \
+  [ "$(editor_text)" = "$(printf 'prima riga\nseconda riga con la parola trovata\nterza riga')" ]
+
+toolbar 1
+type_text "uno due tre"
+keys ctrl+shift+Left
+toolbar 8
+check "toolbar Cut puts the selection on the clipboard" [ "$(clipboard)" = "tre" ]
+keys Home
+toolbar 7
+check "toolbar Paste inserts it at the caret" [ "$(editor_text)" = "treuno due " ]
+keys ctrl+Home
+toolbar 5
+check "toolbar Undo takes the paste back" [ "$(editor_text)" = "uno due " ]
+
+keys ctrl+Home shift+End
+menu Modifica 4
+check "Modifica > Copia copies the selection" [ "$(clipboard)" = "uno due " ]
+keys ctrl+Home ctrl+shift+Right
+menu Modifica 3
+check "Modifica > Taglia cuts the selection" [ "$(clipboard)" = "uno " ]
+keys End
+menu Modifica 5
+check "Modifica > Incolla pastes at the caret" [ "$(editor_text)" = "due uno " ]
+keys End
+menu Modifica 1
+check "Modifica > Annulla azione takes the paste back" [ "$(editor_text)" = "due " ]
+
+# What another program put on the clipboard pastes too.
+printf 'da fuori' | xclip -selection clipboard -i >/dev/null 2>&1
+keys ctrl+End
+toolbar 7
+check "Paste takes text that another program copied" [ "$(editor_text)" = "due da fuori" ]
+finish

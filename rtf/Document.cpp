@@ -1,5 +1,8 @@
 #include "Document.h"
 
+#include "Rtf.h"
+#include "Unicode.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -230,6 +233,20 @@ void DocumentBuilder::endParagraph()
 {
     appendChar(kParagraphEnd);
     m_document.paragraphs.push_back(m_document.paragraphs.back());
+}
+
+std::string visibleText(const Document& document)
+{
+    std::u16string lines;
+    lines.reserve(document.text.size() + 1);
+    for (const char16_t character : document.text) {
+        if (character == kParagraphEnd || character == kLineBreak)
+            lines.push_back(u'\n');
+        else if (character != kObject)
+            lines.push_back(character);
+    }
+    lines.push_back(u'\n');
+    return unicode::toUtf8(lines);
 }
 
 } // namespace rtf

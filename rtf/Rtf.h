@@ -31,6 +31,9 @@ Document readPlainText(std::string_view bytes);
 /// The document-file rule: RTF when the bytes are RTF, otherwise plain text.
 Document readDocument(std::string_view bytes);
 
+/// The text a reader sees, as UTF-8: one line per paragraph or line break, pictures left out.
+std::string visibleText(const Document& document);
+
 /// Writes the document as RTF 1.x in 7-bit ASCII.
 std::string writeRtf(const Document& document);
 

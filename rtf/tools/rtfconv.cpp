@@ -56,20 +56,6 @@ std::string readFile(const char* path)
     return bytes;
 }
 
-std::string visibleText(const rtf::Document& document)
-{
-    std::u16string lines;
-    lines.reserve(document.text.size() + 1);
-    for (const char16_t character : document.text) {
-        if (character == rtf::kParagraphEnd || character == rtf::kLineBreak)
-            lines.push_back(u'\n');
-        else if (character != rtf::kObject)
-            lines.push_back(character);
-    }
-    lines.push_back(u'\n');
-    return rtf::unicode::toUtf8(lines);
-}
-
 const char* name(rtf::Alignment alignment)
 {
     switch (alignment) {
@@ -183,7 +169,7 @@ int main(int argc, char** argv)
         const rtf::Document document = rtf::readDocument(readFile(argv[2]));
         std::string output;
         if (std::strcmp(argv[1], "text") == 0)
-            output = visibleText(document);
+            output = rtf::visibleText(document);
         else if (std::strcmp(argv[1], "rtf") == 0)
             output = rtf::writeRtf(document);
         else

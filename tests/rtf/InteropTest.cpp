@@ -47,20 +47,6 @@ rtf::Document readFixture(std::string_view name)
     return rtf::readDocument(readFile(kInteropDirectory / (std::string(name) + ".rtf")));
 }
 
-/// The text as `rtfconv text` prints it: one line per paragraph or line break, pictures left out.
-std::string printedText(const rtf::Document& document)
-{
-    std::u16string lines;
-    for (const char16_t character : document.text) {
-        if (character == rtf::kParagraphEnd || character == rtf::kLineBreak)
-            lines.push_back(u'\n');
-        else if (character != rtf::kObject)
-            lines.push_back(character);
-    }
-    lines.push_back(u'\n');
-    return rtf::unicode::toUtf8(lines);
-}
-
 TEST(Interop, EveryProducerHasFixtures)
 {
     const std::vector<std::string> names = fixtureNames();
@@ -78,7 +64,7 @@ TEST(Interop, EveryFixtureShowsItsExpectedText)
         ASSERT_TRUE(rtf::looksLikeRtf(bytes));
         const rtf::Document document = rtf::readDocument(bytes);
         rtftest::expectWellFormed(document);
-        EXPECT_EQ(printedText(document), readFile(kInteropDirectory / (name + ".txt")));
+        EXPECT_EQ(rtf::visibleText(document), readFile(kInteropDirectory / (name + ".txt")));
     }
 }
 

@@ -76,8 +76,10 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
     if (!format.fontName.empty()) {
         const QString face = fromUtf8(format.fontName);
         result.setFontFamilies(QStringList{face});
-        // A face this system lacks is replaced by one of the same kind.
-        result.setFontStyleHint(styleHintFor(format.pitchAndFamily));
+        // A face this system lacks is replaced by one of the same kind. A hint is set only
+        // where the file names a kind: every font property set costs the layout a font lookup.
+        if (const QFont::StyleHint hint = styleHintFor(format.pitchAndFamily); hint != QFont::AnyStyle)
+            result.setFontStyleHint(hint);
         if ((format.pitchAndFamily & 3) == kFixedPitch)
             result.setFontFixedPitch(true);
         if (format.charset != 0 || format.pitchAndFamily != 0) {

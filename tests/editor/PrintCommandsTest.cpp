@@ -2,7 +2,7 @@
 // the real dialogs answered, the printed PDF read back with poppler's tools.
 
 #include "GuiTest.h"
-#include "PdfInspection.h"
+#include "PdfChecks.h"
 #include "Printer.h"
 #include "PrinterSetupWindow.h"
 #include "TMenuItem.h"

@@ -3,7 +3,7 @@
 
 #include "Exceptions.h"
 #include "GuiTest.h"
-#include "PdfInspection.h"
+#include "PdfChecks.h"
 #include "Printer.h"
 #include "TApplication.h"
 #include "TRichEdit.h"

@@ -6,6 +6,7 @@
 #include "Rtf.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -91,8 +92,11 @@ void TRichEdit::setContent(const rtf::Document& document)
     replacement->setIndentWidth(shown->indentWidth());
     replacement->setUseDesignMetrics(shown->useDesignMetrics());
     RichTextBridge::fillDocument(*replacement, document);
-    // The document shown before is deleted here when it is ours.
+    // QTextEdit keeps a document it did not make alive, so the one shown before goes here.
+    QPointer<QTextDocument> previous = this->document();
     setDocument(replacement);
+    if (previous && previous->parent() == this)
+        delete previous;
 }
 
 rtf::Document TRichEdit::content() const

@@ -3,6 +3,8 @@
 #include "Rtf.h"
 #include "TRichEdit.h"
 
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -177,6 +179,16 @@ TEST_F(DocumentStreams, FileThatIsNotRtfOpensAsPlainTextLineByLine)
             lines << block.text();
         EXPECT_EQ(lines, c.lines) << c.behaviour;
     }
+}
+
+TEST_F(DocumentStreams, EachOpenReleasesTheDocumentItReplaces)
+{
+    writeBytes(path("plain.txt"), "uno\ndue");
+    QPointer<QTextDocument> first = m_editor.document();
+    for (int open = 0; open < 5; ++open)
+        m_editor.LoadFromFile(path("plain.txt"));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(m_editor.findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(DocumentStreams, FileThatCannotBeOpenedLeavesTheDocumentAsItWas)

@@ -67,16 +67,6 @@ void TApplication::setTitle(const QString& title)
     m_title = title;
 }
 
-QWidget* TApplication::mainFormWidget() const
-{
-    return MainForm();
-}
-
-void TApplication::registerForm(TForm* form)
-{
-    m_forms.push_back(form);
-}
-
 void TApplication::runStartupStep(const std::function<void()>& step)
 {
     try {

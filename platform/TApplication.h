@@ -34,8 +34,8 @@ public:
         if (m_startupFailed)
             return;
         runStartupStep([&] {
-            reference = new T(mainFormWidget());
-            registerForm(reference);
+            reference = new T(MainForm());
+            m_forms.push_back(reference);
         });
     }
 
@@ -66,8 +66,6 @@ signals:
     void terminating();
 
 private:
-    QWidget* mainFormWidget() const;
-    void registerForm(TForm* form);
     void runStartupStep(const std::function<void()>& step);
     void showStartupFailure(const char* kind, const QString& message);
     void showFailureText(const QString& message);

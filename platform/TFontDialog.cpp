@@ -1,5 +1,7 @@
 #include "TFontDialog.h"
 
+#include "FontUnits.h"
+
 #include "Colors.h"
 
 #include <QCheckBox>
@@ -294,8 +296,7 @@ bool TFontDialog::Execute()
     auto* owner = qobject_cast<QWidget*>(parent());
     QWidget* window = owner ? owner->window() : nullptr;
     const int pixelsPerInch = window ? window->logicalDpiY() : 96;
-    const int pixels = Font.pixelSize() > 0 ? Font.pixelSize() : int(std::lround(Font.pointSizeF() * pixelsPerInch / 72.0));
-    const int points = std::max(1, int(std::lround(pixels * 72.0 / pixelsPerInch)));
+    const int points = std::max(1, wholePoints(Font, pixelsPerInch));
 
     FontWindow dialog(window, Font, points, FontColor, Charset);
     if (dialog.exec() != QDialog::Accepted)
@@ -305,7 +306,7 @@ bool TFontDialog::Execute()
     const QString face = dialog.faceEdit->text().trimmed().isEmpty() ? openedFace : dialog.faceEdit->text().trimmed();
     const int size = dialog.sizeEdit->hasAcceptableInput() ? dialog.sizeEdit->text().toInt() : points;
     QFont chosen(face);
-    chosen.setPixelSize(std::max(1, int(std::lround(size * pixelsPerInch / 72.0))));
+    chosen.setPixelSize(std::max(1, pixelsFromPoints(size, pixelsPerInch)));
     chosen.setWeight(dialog.weight() > 400 ? QFont::Bold : QFont::Normal);
     chosen.setItalic(dialog.italic());
     chosen.setUnderline(dialog.underline->isChecked());

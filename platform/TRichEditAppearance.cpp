@@ -1,6 +1,7 @@
 #include "TRichEdit.h"
 
 #include "Colors.h"
+#include "FontUnits.h"
 #include "RichTextBridge.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -16,12 +16,6 @@ namespace {
 using RichTextBridge::kCharsetProperty;
 using RichTextBridge::kMetricsFaceProperty;
 using RichTextBridge::kPitchAndFamilyProperty;
-
-int pointsFromPixels(const QFont& font, int pixelsPerInch)
-{
-    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * pixelsPerInch / 72.0;
-    return int(std::lround(pixels * 72.0 / pixelsPerInch));
-}
 
 } // namespace
 
@@ -61,7 +55,7 @@ void TRichEdit::setBaseFontColor(const QColor& color)
 void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int charset)
 {
     const QString face = font.family();
-    const int points = pointsFromPixels(font, logicalDpiY());
+    const int points = wholePoints(font, logicalDpiY());
     const auto attributed = [&](QTextCharFormat format) {
         if (color.isValid())
             format.setForeground(color.toRgb());

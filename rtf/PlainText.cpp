@@ -155,16 +155,24 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+// Copies whole 8-byte chunks of plain ASCII, the bulk of most text files, without
+// looking at them one by one; returns where the first other byte stands.
+const std::uint8_t* putAsciiChunks(const std::uint8_t* position, const std::uint8_t* end, ParagraphWriter& writer)
+{
+    while (end - position >= 8 && isPlainAscii(loadChunk(position))) {
+        writer.putAsciiChunk(position);
+        position += 8;
+    }
+    return position;
+}
+
 /// Decodes UTF-8, each maximal invalid subpart becoming one U+FFFD.
 void decodeUtf8(std::string_view bytes, ParagraphWriter& writer)
 {
     const auto* position = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto* const end = position + bytes.size();
     while (position < end) {
-        while (end - position >= 8 && isPlainAscii(loadChunk(position))) {
-            writer.putAsciiChunk(position);
-            position += 8;
-        }
+        position = putAsciiChunks(position, end, writer);
         if (position == end)
             break;
         if (*position < 0x80) {
@@ -220,10 +228,7 @@ void decodeSingleByte(std::string_view bytes, const std::array<char16_t, 256>& t
     const auto* position = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto* const end = position + bytes.size();
     while (position < end) {
-        while (end - position >= 8 && isPlainAscii(loadChunk(position))) {
-            writer.putAsciiChunk(position);
-            position += 8;
-        }
+        position = putAsciiChunks(position, end, writer);
         if (position < end)
             writer.put(table[*position++]);
     }

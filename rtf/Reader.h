@@ -100,6 +100,7 @@ private:
     void syncParagraph();
     void syncChar();
     std::uint32_t charFormatIndex(const CharState& state);
+    std::uint32_t markFormatIndex();
     void addTab(int position);
 
     void finishFont();

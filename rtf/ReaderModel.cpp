@@ -263,9 +263,7 @@ void Reader::paragraphBreak()
     if (m_pending != Pending::None)
         flushPending();
     syncParagraph();
-    CharState mark = m_state.character;
-    mark.link = -1;
-    m_pendingMarkFormat = charFormatIndex(mark);
+    m_pendingMarkFormat = markFormatIndex();
     m_pending = Pending::ParagraphEnd;
 }
 
@@ -274,9 +272,7 @@ void Reader::pageBreak()
     if (m_pending != Pending::None)
         flushPending();
     syncParagraph();
-    CharState mark = m_state.character;
-    mark.link = -1;
-    m_builder.setCharFormatIndex(charFormatIndex(mark));
+    m_builder.setCharFormatIndex(markFormatIndex());
     m_charSynced = false;
     m_builder.endParagraph();
     m_pageBreakPending = true;
@@ -316,6 +312,14 @@ void Reader::syncChar()
     m_builder.setCharFormatIndex(charFormatIndex(m_state.character));
     m_syncedChar = m_state.character;
     m_charSynced = true;
+}
+
+// The format of a paragraph or page mark: the characters', without a link.
+std::uint32_t Reader::markFormatIndex()
+{
+    CharState mark = m_state.character;
+    mark.link = -1;
+    return charFormatIndex(mark);
 }
 
 std::uint32_t Reader::charFormatIndex(const CharState& state)

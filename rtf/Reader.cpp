@@ -67,6 +67,65 @@ std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
 
 int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
 
+// The words that set one member of the character state, which make up most words of a formatted
+// file: a table says which member and how the parameter gives its value, so that they take one
+// path without the keyword switch.
+enum class CharWordKind : std::uint8_t {
+    None,
+    Switch, ///< on without a parameter or with one other than 0
+    Off,    ///< always 0
+    Number, ///< the parameter, not below 0
+    Size,   ///< half points: the parameter up to the largest size, 24 when missing or not above 0
+};
+struct CharWord {
+    int CharState::*member = nullptr;
+    CharWordKind kind = CharWordKind::None;
+};
+constexpr std::array<CharWord, 256> kCharWords = [] {
+    std::array<CharWord, 256> table{};
+    const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind) {
+        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind};
+    };
+    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch);
+    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch);
+    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch);
+    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Off);
+    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch);
+    set(Keyword::Font, &CharState::font, CharWordKind::Number);
+    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size);
+    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number);
+    return table;
+}();
+
+// The value a CharWord gives its member; every kind computed, so that the choice is no branch.
+int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
+{
+    const int values[] = {
+        0,
+        static_cast<int>(!hasParameter) | static_cast<int>(parameter != 0),
+        0,
+        std::max(parameter, 0),
+        hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24,
+    };
+    return values[static_cast<std::size_t>(kind)];
+}
+
+#if defined(__SSE2__)
+// Up to eight decimal digits, the first in the lowest byte of `bytes`, as a number: the digits
+// are moved to the top as if led by zeros, then summed in pairs, fours and eights.
+std::uint32_t eightDigits(std::uint64_t bytes, unsigned count)
+{
+    if (count == 0)
+        return 0;
+    std::uint64_t value = (bytes - 0x3030303030303030ull) << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    value = ((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))
+             + ((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))
+        >> 32;
+    return static_cast<std::uint32_t>(value);
+}
+#endif
+
 } // namespace
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
@@ -100,6 +159,12 @@ Document Reader::read()
         ++m_position;
     bool started = false;
     while (m_position < m_end) {
+        if (inBody() && readBody()) {
+            // A word the body loop handed on may have ended the document's group.
+            if (started && m_stack.empty())
+                break;
+            continue;
+        }
         switch (*m_position) {
         case '{':
             ++m_position;
@@ -169,6 +234,8 @@ void Reader::closeGroup()
     const GroupState inner = m_state;
     m_state = m_stack.back();
     m_stack.pop_back();
+    m_charChanged = true;
+    m_paragraphChanged = true;
     // Tab sets made inside the group are unreachable now; dropping them keeps memory to one set per depth.
     while (!m_tabSets.empty() && m_tabSets.back().depth > depth()) {
         m_tabSets.pop_back();
@@ -239,6 +306,57 @@ void Reader::skipGroup()
         closeGroup();
 }
 
+// Body text of the document, with no \uN fallback or double-byte character under way: what the
+// body loop may read.
+bool Reader::inBody() const
+{
+    return m_state.destination == Destination::Text && !m_state.ignorable && m_skip == 0 && m_pendingBytes.empty()
+        && !m_awaitingTrail;
+}
+
+// The loop through the body of a formatted document: printable ASCII text and the words that set
+// one member of the character state (nearly all of a densely formatted file), read without
+// leaving the loop. Any other word is applied and ends the loop, since it may change what follows;
+// anything else ends it before it is read. False when nothing was read.
+bool Reader::readBody()
+{
+    const char* position = m_position;
+    const char* const end = m_end;
+    while (position < end) {
+        const auto byte = static_cast<unsigned char>(*position);
+        if (byte == '\\') {
+            ControlWord word;
+            if (end - position < 2 || !isLetter(static_cast<unsigned char>(position[1]))
+                || !scanWordAtOnce(position + 1, word))
+                break;
+            const CharWord charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
+            if (charWord.kind == CharWordKind::None) {
+                m_position = word.end;
+                apply(word.keyword, word.hasParameter, word.parameter);
+                return true;
+            }
+            m_state.character.*charWord.member = charWordValue(charWord.kind, word.hasParameter, word.parameter);
+            m_charChanged = true;
+            position = word.end;
+        } else if (isPlainByte(byte)) {
+            if (!currentCodePage().asciiIdentity)
+                break;
+            beginContent();
+            const auto* text = reinterpret_cast<const unsigned char*>(position);
+            const std::size_t length = plainRunLength(text, reinterpret_cast<const unsigned char*>(end));
+            m_builder.appendAscii(std::string_view(position, length));
+            position += length;
+        } else if (byte == '\r' || byte == '\n') {
+            ++position;
+        } else {
+            break;
+        }
+    }
+    const bool read = position != m_position;
+    m_position = position;
+    return read;
+}
+
 void Reader::readText()
 {
     if (m_state.destination == Destination::Picture) {
@@ -250,9 +368,10 @@ void Reader::readText()
             if (!m_pendingBytes.empty())
                 flushBytes();
             // The byte first: text in formatted files ends at a backslash a few bytes on.
-            if (isPlainByte(static_cast<unsigned char>(*m_position)) && currentCodePage().asciiIdentity) {
-                readFastText();
-                continue;
+            if (!m_state.ignorable && isPlainByte(static_cast<unsigned char>(*m_position))
+                && currentCodePage().asciiIdentity) {
+                readBody();
+                return;
             }
         }
         const auto byte = static_cast<unsigned char>(*m_position);
@@ -270,25 +389,6 @@ void Reader::readText()
             emitByte(byte);
         }
     }
-}
-
-// The hot path for plain text: whole stretches of printable ASCII appended at once, the line
-// ends that RTF ignores stepped over without leaving the loop.
-void Reader::readFastText()
-{
-    beginContent();
-    const auto* position = reinterpret_cast<const unsigned char*>(m_position);
-    const auto* const end = reinterpret_cast<const unsigned char*>(m_end);
-    while (position < end) {
-        const std::size_t length = plainRunLength(position, end);
-        m_builder.appendAscii(std::string_view(reinterpret_cast<const char*>(position), length));
-        position += length;
-        while (position < end && (*position == '\r' || *position == '\n'))
-            ++position;
-        if (position == end || !isPlainByte(*position))
-            break;
-    }
-    m_position = reinterpret_cast<const char*>(position);
 }
 
 void Reader::readHex()
@@ -328,11 +428,60 @@ void Reader::readControl()
     if (!m_pendingBytes.empty())
         flushBytes();
     ControlWord word;
-    if (!scanShortWord(position, word))
+    if (!scanWordAtOnce(position, word) && !scanShortWord(position, word))
         scanWord(position, word);
     m_position = word.end;
-    m_skip = 0;
     apply(word.keyword, word.hasParameter, word.parameter);
+}
+
+// The usual word, read from one 16-byte load without a loop: up to 8 letters, then an optional
+// sign and up to 8 digits, then the delimiting space, all inside the first 16 bytes. False
+// for anything else, and near the end of the input, where the byte-wise scanners take over.
+[[gnu::always_inline]] inline bool Reader::scanWordAtOnce(const char* position, ControlWord& word)
+{
+#if defined(__SSE2__)
+    if (m_end - position < 32)
+        return false;
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+    const __m128i lower = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+    // Signed comparisons: bytes from 0x80 up are negative and so neither letters nor digits.
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+    const auto letters = static_cast<unsigned>(_mm_movemask_epi8(letter));
+    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+    const auto signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('-'))));
+    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+
+    const auto length = static_cast<unsigned>(__builtin_ctz(~letters));
+    if (length > kShortWordLength)
+        return false;
+    const unsigned negative = (signs >> length) & 1;
+    const unsigned first = length + negative;
+    const auto count = static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
+    if (first + count >= 16 || count > 8)
+        return false;
+    const bool hasParameter = count != 0;
+    unsigned end = hasParameter ? first + count : length;
+    end += (spaces >> end) & 1;
+
+    std::uint64_t letterBytes = 0;
+    std::memcpy(&letterBytes, position, sizeof letterBytes);
+    std::uint64_t digitBytes = 0;
+    std::memcpy(&digitBytes, position + first, sizeof digitBytes);
+    const auto value = static_cast<int>(eightDigits(digitBytes, count));
+
+    word.keyword = findShortKeyword(letterBytes & (~std::uint64_t{0} >> (64 - 8 * length)));
+    word.hasParameter = hasParameter;
+    word.parameter = negative != 0 ? -value : value;
+    word.end = position + end;
+    return true;
+#else
+    (void)position;
+    (void)word;
+    return false;
+#endif
 }
 
 // The optional numeric parameter after a control word's letters, saturated at the
@@ -496,10 +645,13 @@ void Reader::applyDestination(Keyword keyword)
 
 void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
 {
+    m_skip = 0;
     const bool on = !hasParameter || parameter != 0;
     CharState& character = m_state.character;
     ParagraphState& paragraph = m_state.paragraph;
     const bool inText = m_state.destination == Destination::Text;
+    m_charChanged = true;
+    m_paragraphChanged = true;
 
     if (m_state.ignorable) {
         m_state.ignorable = false;

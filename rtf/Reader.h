@@ -65,8 +65,9 @@ private:
     void closeGroup();
     void endDestination(const GroupState& inner);
     void skipGroup();
+    bool inBody() const;
+    bool readBody();
     void readText();
-    void readFastText();
     void readHex();
     struct ControlWord {
         Keyword keyword = Keyword::Unknown;
@@ -77,6 +78,7 @@ private:
 
     void readControl();
     void scanParameter(const char* position, ControlWord& word);
+    bool scanWordAtOnce(const char* position, ControlWord& word);
     bool scanShortWord(const char* position, ControlWord& word);
     void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);
@@ -159,8 +161,8 @@ private:
     int m_nibble = -1;
 
     CharFormatCache m_charCache;
-    CharState m_syncedChar;
-    bool m_charSynced = false;
+    bool m_charChanged = true;      ///< the character state may differ from the builder's format
+    bool m_paragraphChanged = true; ///< the paragraph state may differ from the paragraph's format
     ParagraphState m_syncedParagraph;
     bool m_syncedPageBreak = false;
     bool m_paragraphSynced = false;

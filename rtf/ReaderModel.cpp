@@ -229,7 +229,7 @@ void Reader::tablesChanged()
 {
     m_pageOfFont.fill(nullptr);
     m_charCache.clear();
-    m_charSynced = false;
+    m_charChanged = true;
 }
 
 void Reader::beginContent()
@@ -246,8 +246,9 @@ void Reader::flushPending()
     m_pending = Pending::None;
     if (pending == Pending::ParagraphEnd) {
         m_builder.setCharFormatIndex(m_pendingMarkFormat);
-        m_charSynced = false;
+        m_charChanged = true;
         m_builder.endParagraph();
+        m_paragraphChanged |= m_pageBreakPending;
         m_pageBreakPending = false;
     } else if (pending == Pending::CellEnd) {
         syncParagraph();
@@ -273,14 +274,20 @@ void Reader::pageBreak()
         flushPending();
     syncParagraph();
     m_builder.setCharFormatIndex(markFormatIndex());
-    m_charSynced = false;
+    m_charChanged = true;
     m_builder.endParagraph();
     m_pageBreakPending = true;
+    m_paragraphChanged = true;
     syncParagraph();
 }
 
+// Only after something may have changed the paragraph state: a paragraph word, a group's end,
+// a page break. The comparison then keeps an unchanged format from being interned again.
 void Reader::syncParagraph()
 {
+    if (!m_paragraphChanged)
+        return;
+    m_paragraphChanged = false;
     const ParagraphState& state = m_state.paragraph;
     const bool pageBreak = state.pageBreakBefore || m_pageBreakPending;
     if (m_paragraphSynced && !m_tabsChanged && state == m_syncedParagraph && pageBreak == m_syncedPageBreak)
@@ -305,13 +312,14 @@ void Reader::syncParagraph()
     m_tabsChanged = false;
 }
 
+// Only after something may have changed the character state. Looking the state up costs less
+// than comparing it with the last one, and an unchanged format starts no new run.
 void Reader::syncChar()
 {
-    if (m_charSynced && m_state.character == m_syncedChar)
+    if (!m_charChanged)
         return;
+    m_charChanged = false;
     m_builder.setCharFormatIndex(charFormatIndex(m_state.character));
-    m_syncedChar = m_state.character;
-    m_charSynced = true;
 }
 
 // The format of a paragraph or page mark: the characters', without a link.

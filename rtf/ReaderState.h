@@ -34,10 +34,12 @@ struct CharState {
     int halfPoints = 24;    ///< \fs. Reset by \plain.
     int color = 0;          ///< \cf index into the colour table; 0 is automatic. Reset by \plain.
     int link = -1;          ///< hyperlink target index, set by the \fldrslt of a HYPERLINK field. Not reset by \plain.
-    bool bold = false;      ///< \b. Reset by \plain.
-    bool italic = false;    ///< \i. Reset by \plain.
-    bool underline = false; ///< \ul and its styles, \ulnone. Reset by \plain.
-    bool strikeOut = false; ///< \strike, \striked. Reset by \plain.
+    // The switches are 0 or 1 and as wide as the numbers, so that the words that set any of
+    // them share one path through a table of members (see CharWord in Reader.cpp).
+    int bold = 0;           ///< \b. Reset by \plain.
+    int italic = 0;         ///< \i. Reset by \plain.
+    int underline = 0;      ///< \ul and its styles, \ulnone. Reset by \plain.
+    int strikeOut = 0;      ///< \strike, \striked. Reset by \plain.
     VerticalAlignment vertical = VerticalAlignment::Baseline; ///< \super, \sub, \nosupersub. Reset by \plain.
     // Every field compared, without stopping at the first difference: the reader compares states
     // at each change of format, where an early exit is a branch the processor cannot predict.

@@ -4,9 +4,14 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rtf {
 
@@ -120,6 +125,7 @@ struct DocumentBuilder::Interner {
 DocumentBuilder::DocumentBuilder(Document& document)
     : m_document(document)
     , m_interner(std::make_unique<Interner>())
+    , m_length(document.text.size())
 {
     if (m_document.charFormats.empty())
         m_document.charFormats.emplace_back();
@@ -135,7 +141,11 @@ DocumentBuilder::DocumentBuilder(Document& document)
         m_charFormat = m_document.runs.back().format;
 }
 
-DocumentBuilder::~DocumentBuilder() = default;
+DocumentBuilder::~DocumentBuilder()
+{
+    if (m_inPlace)
+        finish();
+}
 
 std::uint32_t DocumentBuilder::internCharFormat(const CharFormat& format)
 {
@@ -144,11 +154,6 @@ std::uint32_t DocumentBuilder::internCharFormat(const CharFormat& format)
     if (added)
         m_document.charFormats.push_back(format);
     return found->second;
-}
-
-void DocumentBuilder::setCharFormatIndex(std::uint32_t index)
-{
-    m_charFormat = index;
 }
 
 void DocumentBuilder::setCharFormat(const CharFormat& format)
@@ -167,10 +172,10 @@ void DocumentBuilder::setParagraphFormat(const ParagraphFormat& format)
 
 // Called before text is appended: a new run starts only where the format changes, and a run
 // that never received text takes the new format instead of staying empty.
-void DocumentBuilder::startRun()
+inline void DocumentBuilder::startRun()
 {
     std::vector<FormatRun>& runs = m_document.runs;
-    const std::size_t position = m_document.text.size();
+    const std::size_t position = m_length;
     if (runs.empty()) {
         runs.push_back({position, m_charFormat});
         return;
@@ -187,12 +192,45 @@ void DocumentBuilder::startRun()
         runs.pop_back();
 }
 
+void DocumentBuilder::reserveText(std::size_t units)
+{
+    m_document.text.reserve(m_length + m_spare + units);
+    m_inPlace = true;
+}
+
+void DocumentBuilder::finish()
+{
+    m_document.text.resize(m_length);
+    m_spare = 0;
+    m_inPlace = false;
+}
+
+// Room for `units` more units in place, if the text is written in place: the string is sized
+// a stretch ahead of the text at a time, so that only pages about to be written are cleared.
+inline bool DocumentBuilder::haveRoom(std::size_t units)
+{
+    if (units <= m_spare)
+        return true;
+    if (!m_inPlace)
+        return false;
+    constexpr std::size_t kStretch = 4096;
+    m_document.text.resize(m_length + units + kStretch);
+    m_spare = units + kStretch;
+    return true;
+}
+
 void DocumentBuilder::appendText(std::u16string_view text)
 {
     if (text.empty())
         return;
     startRun();
-    m_document.text.append(text);
+    if (haveRoom(text.size())) {
+        std::copy(text.begin(), text.end(), m_document.text.begin() + static_cast<std::ptrdiff_t>(m_length));
+        m_spare -= text.size();
+    } else {
+        m_document.text.append(text);
+    }
+    m_length += text.size();
 }
 
 void DocumentBuilder::appendAscii(std::string_view text)
@@ -201,26 +239,47 @@ void DocumentBuilder::appendAscii(std::string_view text)
         return;
     startRun();
     std::u16string& target = m_document.text;
-    // A word between two format changes is widened unit by unit: resizing first would clear the
-    // few units with a call to memset just before they are overwritten.
-    constexpr std::size_t kShortText = 16;
-    if (text.size() <= kShortText) {
-        for (const char byte : text)
-            target.push_back(static_cast<unsigned char>(byte));
-        return;
-    }
-    const std::size_t oldSize = target.size();
-    target.resize(oldSize + text.size());
-    char16_t* output = target.data() + oldSize;
+    if (!haveRoom(text.size()))
+        target.resize(m_length + text.size());
+    else
+        m_spare -= text.size();
+    char16_t* output = target.data() + m_length;
     const auto* input = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t index = 0; index < text.size(); ++index)
         output[index] = input[index];
+    m_length += text.size();
+}
+
+void DocumentBuilder::appendPaddedAscii(std::string_view text)
+{
+#if defined(__SSE2__)
+    // The usual case, a word between two format changes: widened in registers and stored whole,
+    // with no loop whose end the processor would have to guess.
+    constexpr std::size_t kPadding = 16;
+    if (text.size() <= kPadding && haveRoom(kPadding)) {
+        startRun();
+        const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+        auto* output = reinterpret_cast<__m128i*>(m_document.text.data() + m_length);
+        _mm_storeu_si128(output, _mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+        _mm_storeu_si128(output + 1, _mm_unpackhi_epi8(narrow, _mm_setzero_si128()));
+        m_length += text.size();
+        m_spare -= text.size();
+        return;
+    }
+#endif
+    appendAscii(text);
 }
 
 void DocumentBuilder::appendChar(char16_t character)
 {
     startRun();
-    m_document.text.push_back(character);
+    if (haveRoom(1)) {
+        m_document.text[m_length] = character;
+        --m_spare;
+    } else {
+        m_document.text.push_back(character);
+    }
+    ++m_length;
 }
 
 void DocumentBuilder::appendPicture(Picture picture)

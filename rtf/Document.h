@@ -127,13 +127,16 @@ public:
     /// The index of `format` in Document::charFormats, adding it when new.
     std::uint32_t internCharFormat(const CharFormat& format);
     /// The character format, by its index in Document::charFormats, for the text appended next.
-    void setCharFormatIndex(std::uint32_t index);
+    void setCharFormatIndex(std::uint32_t index) { m_charFormat = index; }
     /// The index of the character format for the text appended next.
     std::uint32_t charFormatIndex() const { return m_charFormat; }
 
     void appendText(std::u16string_view text);
     /// Appends 7-bit ASCII text, one UTF-16 unit per byte.
     void appendAscii(std::string_view text);
+    /// Like appendAscii, for text followed by enough readable bytes that 16 bytes from its start
+    /// may be read whatever its length.
+    void appendPaddedAscii(std::string_view text);
     void appendChar(char16_t character);
     void appendTab() { appendChar(kTab); }
     void appendLineBreak() { appendChar(kLineBreak); }
@@ -141,13 +144,24 @@ public:
     /// Ends the paragraph being built; the next one starts with the same paragraph format.
     void endParagraph();
 
+    /// Reserves room for `units` more units and from now on writes the text in place rather
+    /// than growing a string unit by unit: for a reader that knows how long its text can get.
+    /// Until finish() or the builder's end, the text may hold zeros past what was appended.
+    void reserveText(std::size_t units);
+    /// Cuts the text back to what was appended.
+    void finish();
+
 private:
     void startRun();
+    bool haveRoom(std::size_t units);
 
     struct Interner;
     Document& m_document;
     std::unique_ptr<Interner> m_interner;
     std::uint32_t m_charFormat = 0;
+    std::size_t m_length = 0; ///< units appended; the text's size is this plus m_spare
+    std::size_t m_spare = 0;  ///< units past m_length that the text is sized for
+    bool m_inPlace = false;   ///< reserveText() was called and finish() was not
 };
 
 } // namespace rtf

@@ -97,17 +97,21 @@ constexpr std::array<CharWord, 256> kCharWords = [] {
     return table;
 }();
 
-// The value a CharWord gives its member; every kind computed, so that the choice is no branch.
+// The value a CharWord gives its member.
 int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
 {
-    const int values[] = {
-        0,
-        static_cast<int>(!hasParameter) | static_cast<int>(parameter != 0),
-        0,
-        std::max(parameter, 0),
-        hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24,
-    };
-    return values[static_cast<std::size_t>(kind)];
+    switch (kind) {
+    case CharWordKind::Switch:
+        return static_cast<int>(!hasParameter || parameter != 0);
+    case CharWordKind::Number:
+        return std::max(parameter, 0);
+    case CharWordKind::Size:
+        return parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24;
+    case CharWordKind::None:
+    case CharWordKind::Off:
+        break;
+    }
+    return 0;
 }
 
 #if defined(__SSE2__)
@@ -137,7 +141,7 @@ Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     // Formats copy their face names and link targets; past this the reader stops adding links to new formats.
     , m_formatBudget(8 * bytes.size() + (4u << 20))
 {
-    m_document.text.reserve(bytes.size());
+    m_builder.reserveText(bytes.size());
     // Densely formatted text changes format every twenty bytes or so. Reserving for that up front
     // spares the copies and fresh pages of a growing run list, which cost more than the reading;
     // pages of the reservation that no run reaches are never touched.
@@ -203,6 +207,7 @@ Document Reader::read()
     // The last \par closes the last paragraph rather than opening an empty one, as in the
     // files WordPad and Word write; a pending cell end has nothing after it to separate.
     m_pending = Pending::None;
+    m_builder.finish();
     return std::move(m_document);
 }
 
@@ -327,7 +332,7 @@ bool Reader::readBody()
         if (byte == '\\') {
             ControlWord word;
             if (end - position < 2 || !isLetter(static_cast<unsigned char>(position[1]))
-                || !scanWordAtOnce(position + 1, word))
+                || !scanShortWord(position + 1, word))
                 break;
             const CharWord charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
             if (charWord.kind == CharWordKind::None) {
@@ -339,12 +344,17 @@ bool Reader::readBody()
             m_charChanged = true;
             position = word.end;
         } else if (isPlainByte(byte)) {
-            if (!currentCodePage().asciiIdentity)
-                break;
+            // Formats first, which also tells whether the code page of the text keeps ASCII as
+            // it is; if not, the byte-wise reader takes over with the formats already in place.
             beginContent();
+            if (!m_asciiText)
+                break;
             const auto* text = reinterpret_cast<const unsigned char*>(position);
             const std::size_t length = plainRunLength(text, reinterpret_cast<const unsigned char*>(end));
-            m_builder.appendAscii(std::string_view(position, length));
+            if (end - position >= 16)
+                m_builder.appendPaddedAscii(std::string_view(position, length));
+            else
+                m_builder.appendAscii(std::string_view(position, length));
             position += length;
         } else if (byte == '\r' || byte == '\n') {
             ++position;

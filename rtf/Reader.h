@@ -92,6 +92,7 @@ private:
 
     const CodePage& codePage(int number);
     const CodePage& currentCodePage();
+    const CodePage& fontCodePage(int number);
     int codePageForCharset(int charset, bool charsetGiven, bool faceName) const;
     void tablesChanged();
 
@@ -101,7 +102,10 @@ private:
     void pageBreak();
     void syncParagraph();
     void syncChar();
-    std::uint32_t charFormatIndex(const CharState& state);
+    /// A character state's format index, with kCodedText when its text's bytes need the code page.
+    std::uint32_t charFormatEntry(const CharState& state);
+    static constexpr std::uint32_t kCodedText = 1u << 31;
+    std::uint32_t internCharFormat(const CharState& state);
     std::uint32_t markFormatIndex();
     void addTab(int position);
 
@@ -162,6 +166,7 @@ private:
 
     CharFormatCache m_charCache;
     bool m_charChanged = true;      ///< the character state may differ from the builder's format
+    bool m_asciiText = true;        ///< printable ASCII stands for itself in the synced state's code page
     bool m_paragraphChanged = true; ///< the paragraph state may differ from the paragraph's format
     ParagraphState m_syncedParagraph;
     bool m_syncedPageBreak = false;
@@ -173,5 +178,27 @@ private:
     std::size_t m_formatBytes = 0;
     std::size_t m_formatBudget = 0;
 };
+
+// Called before anything is added to the text: the paragraph end waiting for it, then the formats
+// in force. Here, since the loop through the body calls it for every stretch of text.
+inline void Reader::beginContent()
+{
+    if (m_pending != Pending::None)
+        flushPending();
+    syncParagraph();
+    syncChar();
+}
+
+// Only after something may have changed the character state. Looking the state up costs less
+// than comparing it with the last one, and an unchanged format starts no new run.
+inline void Reader::syncChar()
+{
+    if (!m_charChanged)
+        return;
+    m_charChanged = false;
+    const std::uint32_t entry = charFormatEntry(m_state.character);
+    m_builder.setCharFormatIndex(entry & ~kCodedText);
+    m_asciiText = (entry & kCodedText) == 0;
+}
 
 } // namespace rtf

@@ -211,7 +211,13 @@ const Reader::CodePage& Reader::currentCodePage()
 {
     if (m_state.destination == Destination::FontTable)
         return codePage(codePageForCharset(m_font.charset, m_font.charsetGiven, true));
-    const int font = m_state.character.font < 0 ? m_defaultFont : m_state.character.font;
+    return fontCodePage(m_state.character.font);
+}
+
+// The code page of the text of font `number` (-1 for the default font).
+const Reader::CodePage& Reader::fontCodePage(int number)
+{
+    const int font = number < 0 ? m_defaultFont : number;
     const bool small = font >= 0 && font < static_cast<int>(m_pageOfFont.size());
     if (small && m_pageOfFont[static_cast<std::size_t>(font)] != nullptr)
         return *m_pageOfFont[static_cast<std::size_t>(font)];
@@ -230,14 +236,6 @@ void Reader::tablesChanged()
     m_pageOfFont.fill(nullptr);
     m_charCache.clear();
     m_charChanged = true;
-}
-
-void Reader::beginContent()
-{
-    if (m_pending != Pending::None)
-        flushPending();
-    syncParagraph();
-    syncChar();
 }
 
 void Reader::flushPending()
@@ -312,29 +310,25 @@ void Reader::syncParagraph()
     m_tabsChanged = false;
 }
 
-// Only after something may have changed the character state. Looking the state up costs less
-// than comparing it with the last one, and an unchanged format starts no new run.
-void Reader::syncChar()
-{
-    if (!m_charChanged)
-        return;
-    m_charChanged = false;
-    m_builder.setCharFormatIndex(charFormatIndex(m_state.character));
-}
-
 // The format of a paragraph or page mark: the characters', without a link.
 std::uint32_t Reader::markFormatIndex()
 {
     CharState mark = m_state.character;
     mark.link = -1;
-    return charFormatIndex(mark);
+    return charFormatEntry(mark) & ~kCodedText;
 }
 
-std::uint32_t Reader::charFormatIndex(const CharState& state)
+std::uint32_t Reader::charFormatEntry(const CharState& state)
 {
     if (const std::uint32_t* cached = m_charCache.find(state))
         return *cached;
+    const std::uint32_t entry = internCharFormat(state) | (fontCodePage(state.font).asciiIdentity ? 0 : kCodedText);
+    m_charCache.insert(state, entry);
+    return entry;
+}
 
+std::uint32_t Reader::internCharFormat(const CharState& state)
+{
     CharFormat format;
     const auto font = m_fonts.find(state.font < 0 ? m_defaultFont : state.font);
     if (font != m_fonts.end()) {
@@ -362,7 +356,6 @@ std::uint32_t Reader::charFormatIndex(const CharState& state)
     const std::uint32_t index = m_builder.internCharFormat(format);
     if (m_document.charFormats.size() > before)
         m_formatBytes += sizeof(CharFormat) + format.fontName.size() + format.link.size();
-    m_charCache.insert(state, index);
     return index;
 }
 

@@ -114,21 +114,6 @@ int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
     return 0;
 }
 
-#if defined(__SSE2__)
-// Up to eight decimal digits, the first in the lowest byte of `bytes`, as a number: the digits
-// are moved to the top as if led by zeros, then summed in pairs, fours and eights.
-std::uint32_t eightDigits(std::uint64_t bytes, unsigned count)
-{
-    if (count == 0)
-        return 0;
-    std::uint64_t value = (bytes - 0x3030303030303030ull) << (8 * (8 - count));
-    value = value * 10 + (value >> 8);
-    value = ((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))
-             + ((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))
-        >> 32;
-    return static_cast<std::uint32_t>(value);
-}
-#endif
 
 } // namespace
 
@@ -325,14 +310,15 @@ bool Reader::inBody() const
 // anything else ends it before it is read. False when nothing was read.
 bool Reader::readBody()
 {
+    const char* const start = m_position;
     const char* position = m_position;
     const char* const end = m_end;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {
             ControlWord word;
-            if (end - position < 2 || !isLetter(static_cast<unsigned char>(position[1]))
-                || !scanShortWord(position + 1, word))
+            if (end - position < 32 || !isLetter(static_cast<unsigned char>(position[1]))
+                || !scanUsualWord(position + 1, word))
                 break;
             const CharWord charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
             if (charWord.kind == CharWordKind::None) {
@@ -362,10 +348,10 @@ bool Reader::readBody()
             break;
         }
     }
-    const bool read = position != m_position;
     m_position = position;
-    return read;
+    return m_position != start;
 }
+
 
 void Reader::readText()
 {
@@ -438,60 +424,43 @@ void Reader::readControl()
     if (!m_pendingBytes.empty())
         flushBytes();
     ControlWord word;
-    if (!scanWordAtOnce(position, word) && !scanShortWord(position, word))
+    if (!scanShortWord(position, word))
         scanWord(position, word);
     m_position = word.end;
     apply(word.keyword, word.hasParameter, word.parameter);
 }
 
-// The usual word, read from one 16-byte load without a loop: up to 8 letters, then an optional
-// sign and up to 8 digits, then the delimiting space, all inside the first 16 bytes. False
-// for anything else, and near the end of the input, where the byte-wise scanners take over.
-[[gnu::always_inline]] inline bool Reader::scanWordAtOnce(const char* position, ControlWord& word)
+// The usual word of a formatted body, where at least 32 bytes are left: up to 8 letters, then an
+// optional sign and up to 9 digits, then the delimiting space. No byte past the 19th is looked
+// at, so the end of the input needs no test, and the number cannot overflow. False for a longer
+// word or number, which the general scanners read.
+[[gnu::always_inline]] inline bool Reader::scanUsualWord(const char* position, ControlWord& word)
 {
-#if defined(__SSE2__)
-    if (m_end - position < 32)
-        return false;
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-    const __m128i lower = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
-    // Signed comparisons: bytes from 0x80 up are negative and so neither letters nor digits.
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)),
-                                        _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
-    const auto letters = static_cast<unsigned>(_mm_movemask_epi8(letter));
-    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
-    const auto signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('-'))));
-    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+    std::size_t length = 0;
+    for (; isLetter(static_cast<unsigned char>(position[length])); ++length) {
+        if (length == kShortWordLength)
+            return false;
+    }
+    std::uint64_t letters = 0;
+    std::memcpy(&letters, position, sizeof letters);
+    word.keyword = findShortKeyword(letters & (~std::uint64_t{0} >> (64 - 8 * length)));
 
-    const auto length = static_cast<unsigned>(__builtin_ctz(~letters));
-    if (length > kShortWordLength)
-        return false;
-    const unsigned negative = (signs >> length) & 1;
-    const unsigned first = length + negative;
-    const auto count = static_cast<unsigned>(__builtin_ctz(~(digits >> first)));
-    if (first + count >= 16 || count > 8)
-        return false;
-    const bool hasParameter = count != 0;
-    unsigned end = hasParameter ? first + count : length;
-    end += (spaces >> end) & 1;
-
-    std::uint64_t letterBytes = 0;
-    std::memcpy(&letterBytes, position, sizeof letterBytes);
-    std::uint64_t digitBytes = 0;
-    std::memcpy(&digitBytes, position + first, sizeof digitBytes);
-    const auto value = static_cast<int>(eightDigits(digitBytes, count));
-
-    word.keyword = findShortKeyword(letterBytes & (~std::uint64_t{0} >> (64 - 8 * length)));
-    word.hasParameter = hasParameter;
-    word.parameter = negative != 0 ? -value : value;
-    word.end = position + end;
+    const char* after = position + length;
+    const bool negative = *after == '-';
+    const char* digits = after + (negative ? 1 : 0);
+    int value = 0;
+    std::size_t count = 0;
+    for (; isDigit(static_cast<unsigned char>(digits[count])); ++count) {
+        if (count == 9)
+            return false;
+        value = value * 10 + (digits[count] - '0');
+    }
+    word.hasParameter = count != 0;
+    word.parameter = negative ? -value : value;
+    if (count != 0)
+        after = digits + count;
+    word.end = after + (*after == ' ' ? 1 : 0);
     return true;
-#else
-    (void)position;
-    (void)word;
-    return false;
-#endif
 }
 
 // The optional numeric parameter after a control word's letters, saturated at the

@@ -78,7 +78,7 @@ private:
 
     void readControl();
     void scanParameter(const char* position, ControlWord& word);
-    bool scanWordAtOnce(const char* position, ControlWord& word);
+    bool scanUsualWord(const char* position, ControlWord& word);
     bool scanShortWord(const char* position, ControlWord& word);
     void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);

@@ -8,6 +8,7 @@
 
 #include "ReaderState.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
         const std::uint64_t key = packed(state);
         return key != 0 ? m_packed.find(key) : m_whole.find(state);
     }
+
+    /// The index stored for the state whose packed key is `key` (not 0), or null.
+    const std::uint32_t* findPacked(std::uint64_t key) const { return m_packed.find(key); }
 
     /// Stores `index` for `state`, which must not be stored yet.
     void insert(const CharState& state, std::uint32_t index)
@@ -39,21 +43,39 @@ public:
         m_whole.clear();
     }
 
-    /// The state in 64 bits, never 0; or 0 when a number does not fit. Fields, from the lowest
-    /// bit: font + 1 (15), colour (15), link + 1 (16), half points (12), the four switches, the
-    /// vertical alignment (2).
+    /// Where a member of the state lies in a packed key: the member plus `bias`, in `width`
+    /// bits from bit `shift`.
+    struct KeyField {
+        unsigned shift = 0;
+        unsigned width = 0;
+        unsigned bias = 0;
+        constexpr std::uint64_t mask() const { return ((std::uint64_t{1} << width) - 1) << shift; }
+    };
+    static constexpr KeyField kFont{0, 15, 1};
+    static constexpr KeyField kColor{15, 15, 0};
+    static constexpr KeyField kLink{30, 16, 1};
+    static constexpr KeyField kHalfPoints{46, 12, 0};
+    static constexpr KeyField kBold{58, 1, 0};
+    static constexpr KeyField kItalic{59, 1, 0};
+    static constexpr KeyField kUnderline{60, 1, 0};
+    static constexpr KeyField kStrikeOut{61, 1, 0};
+    static constexpr KeyField kVertical{62, 2, 0};
+
+    /// The state in 64 bits, never 0; or 0 when a number does not fit. Half points are never 0
+    /// (the size words keep them from 1 up), so a packed key is never 0.
     static std::uint64_t packed(const CharState& state)
     {
         const auto font = static_cast<std::uint32_t>(state.font + 1);
         const auto color = static_cast<std::uint32_t>(state.color);
         const auto link = static_cast<std::uint32_t>(state.link + 1);
         const auto halfPoints = static_cast<std::uint32_t>(state.halfPoints);
-        // Half points are never 0 (the size words keep them from 1 up), so a packed key is never 0.
         const bool fits = ((font | color) < (1u << 15)) & (link < (1u << 16)) & (halfPoints - 1 < (1u << 12) - 1);
-        const std::uint64_t key = font | (std::uint64_t(color) << 15) | (std::uint64_t(link) << 30)
-            | (std::uint64_t(halfPoints) << 46) | (std::uint64_t(state.bold != 0) << 58)
-            | (std::uint64_t(state.italic != 0) << 59) | (std::uint64_t(state.underline != 0) << 60)
-            | (std::uint64_t(state.strikeOut != 0) << 61) | (std::uint64_t(state.vertical) << 62);
+        const std::uint64_t key = (std::uint64_t(font) << kFont.shift) | (std::uint64_t(color) << kColor.shift)
+            | (std::uint64_t(link) << kLink.shift) | (std::uint64_t(halfPoints) << kHalfPoints.shift)
+            | (std::uint64_t(state.bold != 0) << kBold.shift) | (std::uint64_t(state.italic != 0) << kItalic.shift)
+            | (std::uint64_t(state.underline != 0) << kUnderline.shift)
+            | (std::uint64_t(state.strikeOut != 0) << kStrikeOut.shift)
+            | (std::uint64_t(state.vertical) << kVertical.shift);
         return fits ? key : 0;
     }
 
@@ -118,13 +140,70 @@ private:
         std::size_t m_count = 0;
     };
 
-    struct HashPacked {
-        // The upper half of the key folded onto the lower first: a product's bits 32 and up,
-        // which the slot is taken from, see only the key's bits below them.
-        std::size_t operator()(std::uint64_t key) const
+    // The packed keys apart from their indexes, 0 marking a free slot, so that the probes of a
+    // lookup read one small array: the slots of a densely formatted file's states stay in the
+    // processor's nearest cache.
+    class PackedTable {
+    public:
+        const std::uint32_t* find(std::uint64_t key) const
         {
-            return static_cast<std::size_t>(((key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull) >> 32);
+            const std::size_t mask = m_keys.size() - 1;
+            for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
+                const std::uint64_t stored = m_keys[slot];
+                if (stored == key)
+                    return &m_indexes[slot];
+                if (stored == 0)
+                    return nullptr;
+            }
         }
+
+        void insert(std::uint64_t key, std::uint32_t index)
+        {
+            if ((m_count + 1) * 2 > m_keys.size())
+                grow();
+            const std::size_t mask = m_keys.size() - 1;
+            std::size_t slot = slotOf(key);
+            while (m_keys[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_keys[slot] = key;
+            m_indexes[slot] = index;
+            ++m_count;
+        }
+
+        void clear()
+        {
+            if (m_count == 0)
+                return;
+            std::fill(m_keys.begin(), m_keys.end(), 0);
+            m_count = 0;
+        }
+
+    private:
+        // The top bits of a product, which every bit of the key reaches; the key's upper half is
+        // folded onto the lower first, so that the fields packed high spread as well as the low.
+        std::size_t slotOf(std::uint64_t key) const
+        {
+            return static_cast<std::size_t>(((key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull) >> m_shift);
+        }
+
+        void grow()
+        {
+            const std::vector<std::uint64_t> keys = std::move(m_keys);
+            const std::vector<std::uint32_t> indexes = std::move(m_indexes);
+            m_keys.assign(keys.size() * 2, 0);
+            m_indexes.assign(keys.size() * 2, 0);
+            --m_shift;
+            m_count = 0;
+            for (std::size_t slot = 0; slot < keys.size(); ++slot) {
+                if (keys[slot] != 0)
+                    insert(keys[slot], indexes[slot]);
+            }
+        }
+
+        std::vector<std::uint64_t> m_keys = std::vector<std::uint64_t>(64, 0);
+        std::vector<std::uint32_t> m_indexes = std::vector<std::uint32_t>(64, 0);
+        int m_shift = 64 - 6; ///< 64 less the bits of a slot number
+        std::size_t m_count = 0;
     };
 
     struct HashWhole {
@@ -143,7 +222,7 @@ private:
         }
     };
 
-    Table<std::uint64_t, HashPacked> m_packed;
+    PackedTable m_packed;
     Table<CharState, HashWhole> m_whole;
 };
 

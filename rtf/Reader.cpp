@@ -80,20 +80,22 @@ enum class CharWordKind : std::uint8_t {
 struct CharWord {
     int CharState::*member = nullptr;
     CharWordKind kind = CharWordKind::None;
+    CharFormatCache::KeyField field; ///< the member's place in the packed key
 };
 constexpr std::array<CharWord, 256> kCharWords = [] {
     std::array<CharWord, 256> table{};
-    const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind) {
-        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind};
+    const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind,
+                              CharFormatCache::KeyField field) {
+        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind, field};
     };
-    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch);
-    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch);
-    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch);
-    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Off);
-    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch);
-    set(Keyword::Font, &CharState::font, CharWordKind::Number);
-    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size);
-    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number);
+    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch, CharFormatCache::kBold);
+    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch, CharFormatCache::kItalic);
+    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch, CharFormatCache::kUnderline);
+    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Off, CharFormatCache::kUnderline);
+    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch, CharFormatCache::kStrikeOut);
+    set(Keyword::Font, &CharState::font, CharWordKind::Number, CharFormatCache::kFont);
+    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size, CharFormatCache::kHalfPoints);
+    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number, CharFormatCache::kColor);
     return table;
 }();
 
@@ -225,6 +227,7 @@ void Reader::closeGroup()
     m_state = m_stack.back();
     m_stack.pop_back();
     m_charChanged = true;
+    m_charKeyKnown = false;
     m_paragraphChanged = true;
     // Tab sets made inside the group are unreachable now; dropping them keeps memory to one set per depth.
     while (!m_tabSets.empty() && m_tabSets.back().depth > depth()) {
@@ -296,6 +299,18 @@ void Reader::skipGroup()
         closeGroup();
 }
 
+// A format word of the body: the member set, and the packed key of the state kept up to date
+// with it, so that finding the format after it reads no member back. A value too large for the
+// key leaves the key to be packed again from the state.
+inline void Reader::setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value)
+{
+    m_state.character.*member = value;
+    const std::uint64_t bits = std::uint64_t(static_cast<std::uint32_t>(value)) + field.bias;
+    m_charKey = (m_charKey & ~field.mask()) | (bits << field.shift);
+    m_charKeyKnown &= bits < (std::uint64_t{1} << field.width);
+    m_charChanged = true;
+}
+
 // Body text of the document, with no \uN fallback or double-byte character under way: what the
 // body loop may read.
 bool Reader::inBody() const
@@ -326,8 +341,8 @@ bool Reader::readBody()
                 apply(word.keyword, word.hasParameter, word.parameter);
                 return true;
             }
-            m_state.character.*charWord.member = charWordValue(charWord.kind, word.hasParameter, word.parameter);
-            m_charChanged = true;
+            setCharMember(charWord.member, charWord.field,
+                          charWordValue(charWord.kind, word.hasParameter, word.parameter));
             position = word.end;
         } else if (isPlainByte(byte)) {
             // Formats first, which also tells whether the code page of the text keeps ASCII as
@@ -630,6 +645,7 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     ParagraphState& paragraph = m_state.paragraph;
     const bool inText = m_state.destination == Destination::Text;
     m_charChanged = true;
+    m_charKeyKnown = false;
     m_paragraphChanged = true;
 
     if (m_state.ignorable) {

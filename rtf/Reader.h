@@ -9,6 +9,7 @@
 #include "Rtf.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ private:
     };
 
     void readControl();
+    void setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value);
     void scanParameter(const char* position, ControlWord& word);
     bool scanUsualWord(const char* position, ControlWord& word);
     bool scanShortWord(const char* position, ControlWord& word);
@@ -166,6 +168,8 @@ private:
 
     CharFormatCache m_charCache;
     bool m_charChanged = true;      ///< the character state may differ from the builder's format
+    std::uint64_t m_charKey = 0;    ///< CharFormatCache::packed(m_state.character) while m_charKeyKnown
+    bool m_charKeyKnown = false;
     bool m_asciiText = true;        ///< printable ASCII stands for itself in the synced state's code page
     bool m_paragraphChanged = true; ///< the paragraph state may differ from the paragraph's format
     ParagraphState m_syncedParagraph;
@@ -196,7 +200,13 @@ inline void Reader::syncChar()
     if (!m_charChanged)
         return;
     m_charChanged = false;
-    const std::uint32_t entry = charFormatEntry(m_state.character);
+    if (!m_charKeyKnown) {
+        m_charKey = CharFormatCache::packed(m_state.character);
+        m_charKeyKnown = m_charKey != 0;
+    }
+    assert(!m_charKeyKnown || m_charKey == CharFormatCache::packed(m_state.character));
+    const std::uint32_t* cached = m_charKeyKnown ? m_charCache.findPacked(m_charKey) : nullptr;
+    const std::uint32_t entry = cached != nullptr ? *cached : charFormatEntry(m_state.character);
     m_builder.setCharFormatIndex(entry & ~kCodedText);
     m_asciiText = (entry & kCodedText) == 0;
 }

@@ -184,8 +184,10 @@ struct FontKey {
 };
 
 // What the output has in force; the writer compares it with each run's, field by field.
+// Small, so that the states of a document's formats stay near the processor while a densely
+// formatted text jumps between them.
 struct WriterState {
-    std::size_t font = 0;
+    std::uint32_t font = 0;
     // Not 24, the size RTF implies: LibreOffice applies that default to Western text only, so the
     // first run states its size.
     int halfPoints = 0;
@@ -193,7 +195,7 @@ struct WriterState {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    std::size_t color = 0;
+    std::uint32_t color = 0;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
     friend bool operator==(const WriterState&, const WriterState&) = default;
 };
@@ -361,8 +363,9 @@ void Writer::collectTables()
                 m_colors.push_back(format.color);
             colorIndex = color.first->second;
         }
-        m_stateOfFormat[index] = WriterState{font.first->second, format.halfPoints, format.bold, format.italic, format.underline,
-                                             format.strikeOut, colorIndex, format.vertical};
+        m_stateOfFormat[index] = WriterState{static_cast<std::uint32_t>(font.first->second), format.halfPoints,
+                                             format.bold, format.italic, format.underline, format.strikeOut,
+                                             static_cast<std::uint32_t>(colorIndex), format.vertical};
         m_encoderOfFormat[index] = &encoder(codePageOfCharset(format.charset, false));
     }
     if (m_fonts.empty())
@@ -539,49 +542,48 @@ void Writer::switchFormat(std::uint32_t formatIndex)
 {
     static const WriterState kDefault{0, CharFormat{}.halfPoints};
     const WriterState& next = formatIndex < m_stateOfFormat.size() ? m_stateOfFormat[formatIndex] : kDefault;
-    if (next == m_state)
+    // Every member compared, without the early exits of ==, whose branches a dense text defeats.
+    const bool font = next.font != m_state.font;
+    const bool size = next.halfPoints != m_state.halfPoints;
+    const bool bold = next.bold != m_state.bold;
+    const bool italic = next.italic != m_state.italic;
+    const bool underline = next.underline != m_state.underline;
+    const bool strikeOut = next.strikeOut != m_state.strikeOut;
+    const bool color = next.color != m_state.color;
+    const bool vertical = next.vertical != m_state.vertical;
+    if ((font | size | bold | italic | underline | strikeOut | color | vertical) == 0)
         return;
     constexpr std::size_t kMaxWords = 8;
-    const std::size_t start = m_output.size();
-    char* const base = m_output.room(kMaxWords * (OutputBuffer::kMaxPiece + 2)) - start;
-    char* output = base + start;
-    char* lineStart = base + m_lineStart;
-    const auto word = [&](const WordText& text) {
-        if (static_cast<std::size_t>(output - lineStart) > kLineLength) {
-            *output++ = '\r';
-            *output++ = '\n';
-            lineStart = output;
-        }
+    if (m_output.size() - m_lineStart > kLineLength)
+        newLine();
+    char* output = m_output.room(kMaxWords * OutputBuffer::kMaxPiece);
+    // Every word is written, and the output moves past it only when its member changed: in densely
+    // formatted text which members change is different from run to run, and a branch per member
+    // would be mispredicted about every other time. The line is broken before the words only, so
+    // it may end up to one format change longer than kLineLength.
+    const auto word = [&output](bool changed, const WordText& text) {
         std::memcpy(output, text.text, sizeof text.text);
-        output += text.length;
+        output += changed ? text.length : 0;
     };
-    const auto wordWith = [&](const WordText& text, int parameter) {
-        word(text);
-        output = writeDecimal(output, parameter);
+    const auto wordWith = [&output](bool changed, const WordText& text, int parameter) {
+        std::memcpy(output, text.text, sizeof text.text);
+        char* const end = writeDecimal(output + text.length, parameter);
+        output = changed ? end : output;
     };
-    if (next.font != m_state.font)
-        wordWith("f", static_cast<int>(next.font));
-    if (next.halfPoints != m_state.halfPoints)
-        wordWith("fs", next.halfPoints);
-    if (next.bold != m_state.bold)
-        word(next.bold ? WordText("b") : WordText("b0"));
-    if (next.italic != m_state.italic)
-        word(next.italic ? WordText("i") : WordText("i0"));
-    if (next.underline != m_state.underline)
-        word(next.underline ? WordText("ul") : WordText("ulnone"));
-    if (next.strikeOut != m_state.strikeOut)
-        word(next.strikeOut ? WordText("strike") : WordText("strike0"));
-    if (next.color != m_state.color)
-        wordWith("cf", static_cast<int>(next.color));
-    if (next.vertical != m_state.vertical) {
-        switch (next.vertical) {
-        case VerticalAlignment::Baseline: word("nosupersub"); break;
-        case VerticalAlignment::Superscript: word("super"); break;
-        case VerticalAlignment::Subscript: word("sub"); break;
-        }
-    }
+    static constexpr WordText kBold[] = {"b0", "b"};
+    static constexpr WordText kItalic[] = {"i0", "i"};
+    static constexpr WordText kUnderline[] = {"ulnone", "ul"};
+    static constexpr WordText kStrikeOut[] = {"strike0", "strike"};
+    static constexpr WordText kVertical[] = {"nosupersub", "super", "sub"};
+    wordWith(font, "f", static_cast<int>(next.font));
+    wordWith(size, "fs", next.halfPoints);
+    word(bold, kBold[next.bold ? 1 : 0]);
+    word(italic, kItalic[next.italic ? 1 : 0]);
+    word(underline, kUnderline[next.underline ? 1 : 0]);
+    word(strikeOut, kStrikeOut[next.strikeOut ? 1 : 0]);
+    wordWith(color, "cf", static_cast<int>(next.color));
+    word(vertical, kVertical[static_cast<std::size_t>(next.vertical)]);
     m_output.commit(output);
-    m_lineStart = static_cast<std::size_t>(lineStart - base);
     m_delimit = true;
     m_state = next;
 }

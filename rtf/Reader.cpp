@@ -150,33 +150,22 @@ Document Reader::read()
         ++m_position;
     bool started = false;
     while (m_position < m_end) {
-        if (inBody() && readBody()) {
-            // A word the body loop handed on may have ended the document's group.
-            if (started && m_stack.empty())
-                break;
-            continue;
-        }
-        switch (*m_position) {
-        case '{':
+        const char byte = *m_position;
+        // Groups first: the body loop stops at them, and asking it first costs a call per brace
+        // in a file of many small groups.
+        if (byte == '{') {
             ++m_position;
             openGroup();
             started = true;
-            break;
-        case '}':
+            continue;
+        }
+        if (byte == '}') {
             ++m_position;
             closeGroup();
-            break;
-        case '\\':
-            ++m_position;
-            readControl();
-            break;
-        case '\r':
-        case '\n':
-            ++m_position;
-            break;
-        default:
-            readText();
-            break;
+        } else if (inBody() && readBody()) {
+            // A word the body loop handed on may have ended the document's group.
+        } else {
+            readToken(byte);
         }
         if (started && m_stack.empty())
             break;
@@ -196,6 +185,24 @@ Document Reader::read()
     m_pending = Pending::None;
     m_builder.finish();
     return std::move(m_document);
+}
+
+// A control word or symbol, a line end, or text, where the body loop did not read.
+void Reader::readToken(char byte)
+{
+    switch (byte) {
+    case '\\':
+        ++m_position;
+        readControl();
+        break;
+    case '\r':
+    case '\n':
+        ++m_position;
+        break;
+    default:
+        readText();
+        break;
+    }
 }
 
 void Reader::openGroup()
@@ -460,9 +467,16 @@ void Reader::readControl()
     std::memcpy(&letters, position, sizeof letters);
     word.keyword = findShortKeyword(letters & (~std::uint64_t{0} >> (64 - 8 * length)));
 
+    // The sign and the space are tested with branches, not added as 0 or 1: an addition would put
+    // two loads and compares on the path from one word to the next, which the processor could not
+    // run ahead of; a branch it predicts (a sign hardly ever comes) costs nothing on that path.
     const char* after = position + length;
-    const bool negative = *after == '-';
-    const char* digits = after + (negative ? 1 : 0);
+    const char* digits = after;
+    bool negative = false;
+    if (*after == '-') [[unlikely]] {
+        negative = true;
+        ++digits;
+    }
     int value = 0;
     std::size_t count = 0;
     for (; isDigit(static_cast<unsigned char>(digits[count])); ++count) {
@@ -474,7 +488,9 @@ void Reader::readControl()
     word.parameter = negative ? -value : value;
     if (count != 0)
         after = digits + count;
-    word.end = after + (*after == ' ' ? 1 : 0);
+    if (*after == ' ') [[likely]]
+        ++after;
+    word.end = after;
     return true;
 }
 

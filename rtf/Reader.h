@@ -62,6 +62,7 @@ private:
     void report(Problem problem, std::string_view message);
     std::size_t depth() const { return m_stack.size(); }
 
+    void readToken(char byte);
     void openGroup();
     void closeGroup();
     void endDestination(const GroupState& inner);

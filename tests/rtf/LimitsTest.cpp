@@ -133,7 +133,7 @@ TEST(Limits, MemoryStaysInProportionToTheInput)
     };
     for (const Case& row : cases) {
         expectFast(row.behaviour, [&] {
-            const rtf::Document document = read(row.input);
+            const rtf::Document document = rtftest::readAsIs(row.input);
             EXPECT_LT(modelBytes(document), 16 * row.input.size() + (8u << 20)) << row.behaviour;
             for (const rtf::ParagraphFormat& format : document.paragraphFormats)
                 EXPECT_LE(format.tabs.size(), 64u) << row.behaviour;

@@ -111,6 +111,33 @@ TEST(Reader, CharacterFormats)
     EXPECT_EQ(after.halfPoints, 20);
 }
 
+// Format words whose numbers a fast reader might mishandle: signs, long numbers, numbers too
+// large for a compact key of the format, words that run into text.
+TEST(Reader, FormatWordsWithUnusualNumbers)
+{
+    const rtf::Document document = read(
+        R"({\rtf1{\fonttbl{\f0 Zero;}{\f1 One;}{\f40000 Big;}}{\colortbl;\red255\green0\blue0;})"
+        R"(\f40000 big\f1 one\f40000 again {\cf40000 nocolour}{\cf1 red}{\fs-4 negsize}{\fs123456789 huge})"
+        R"({\fs1234567890 saturated}{\f-1 negfont}{\b-x}{\b0y}{\i1000000000 italic}{\b\i0\ul\ulnone\strike\strike0 mixed}})");
+    EXPECT_EQ(formatOf(document, u"big").fontName, "Big");
+    EXPECT_EQ(formatOf(document, u"one").fontName, "One");
+    EXPECT_EQ(formatOf(document, u"again").fontName, "Big");
+    EXPECT_TRUE(formatOf(document, u"nocolour").color.automatic) << "a colour number past the table";
+    EXPECT_EQ(formatOf(document, u"red").color, (rtf::Color{255, 0, 0, false}));
+    EXPECT_EQ(formatOf(document, u"red").fontName, "Big");
+    EXPECT_EQ(formatOf(document, u"negsize").halfPoints, 24);
+    EXPECT_EQ(formatOf(document, u"huge").halfPoints, 3276);
+    EXPECT_EQ(formatOf(document, u"saturated").halfPoints, 3276);
+    EXPECT_EQ(formatOf(document, u"negfont").fontName, "Zero") << "a negative font number is font 0";
+    EXPECT_TRUE(formatOf(document, u"-x").bold) << "a sign without digits is text";
+    EXPECT_FALSE(formatOf(document, u"y").bold) << "text may follow the digits at once";
+    EXPECT_TRUE(formatOf(document, u"italic").italic);
+    const rtf::CharFormat& mixed = formatOf(document, u"mixed");
+    EXPECT_TRUE(mixed.bold);
+    EXPECT_FALSE(mixed.italic || mixed.underline || mixed.strikeOut);
+    EXPECT_EQ(rtftest::visible(document), "bigoneagain nocolourrednegsizehugesaturatednegfont-xyitalicmixed");
+}
+
 TEST(Reader, ColourTableEntryZeroIsAutomatic)
 {
     // Entry 0 is automatic even when it names black, and an entry without colour words is automatic.

@@ -62,6 +62,38 @@ TEST(RoundTrip, BuilderMergesRunsAndInternsFormats)
     EXPECT_FALSE(document.formatAt(5).bold);
 }
 
+// A reader that reserves its text writes it in place; what it builds must not depend on that,
+// also when the text outgrows the reserve.
+TEST(RoundTrip, BuilderWritingInPlaceBuildsTheSameDocument)
+{
+    rtf::CharFormat bold;
+    bold.bold = true;
+    const std::string padded = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const auto build = [&](bool inPlace) {
+        rtf::Document document;
+        rtf::DocumentBuilder builder(document);
+        if (inPlace)
+            builder.reserveText(6);
+        builder.appendAscii("abc");
+        builder.setCharFormat(bold);
+        builder.appendPaddedAscii(std::string_view(padded).substr(0, 5));
+        builder.appendChar(u'\u00e9');
+        builder.endParagraph();
+        builder.setCharFormat({});
+        builder.appendText(u"\u0436\u0437");
+        builder.appendPaddedAscii(std::string_view(padded).substr(3, 16));
+        builder.appendAscii(std::string(40, 'x'));
+        builder.finish();
+        return document;
+    };
+    const rtf::Document ordinary = build(false);
+    const rtf::Document inPlace = build(true);
+    EXPECT_EQ(inPlace.text, ordinary.text);
+    EXPECT_EQ(inPlace.runs, ordinary.runs);
+    EXPECT_EQ(inPlace.paragraphs, ordinary.paragraphs);
+    EXPECT_EQ(rtftest::visible(inPlace), "abcabcde\u00e9\u00b6\u0436\u0437defghijklmnopqrs" + std::string(40, 'x'));
+}
+
 // Documents built directly, one per property of the model.
 TEST(RoundTrip, EveryPropertyOfTheModel)
 {

@@ -29,12 +29,27 @@ inline std::string visible(const rtf::Document& document)
     return rtf::unicode::toUtf8(text);
 }
 
-/// Reads RTF that must be accepted.
-inline rtf::Document read(std::string_view rtf)
+/// Reads RTF that must be accepted, once: for inputs whose document depends on their length, as
+/// the reader's budgets do.
+inline rtf::Document readAsIs(std::string_view rtf)
 {
     std::optional<rtf::Document> document = rtf::readRtf(rtf);
-    EXPECT_TRUE(document.has_value()) << rtf;
+    EXPECT_TRUE(document.has_value()) << rtf.substr(0, 300);
     return document ? std::move(*document) : rtf::Document();
+}
+
+/// Reads RTF that must be accepted. A complete document is read a second time followed by line
+/// ends, which change nothing but leave room after every word: the reader takes its fast paths
+/// only where many bytes are left, so both must give the same document.
+inline rtf::Document read(std::string_view rtf)
+{
+    rtf::Document document = readAsIs(rtf);
+    if (rtf.ends_with('}')) {
+        const std::optional<rtf::Document> padded = rtf::readRtf(std::string(rtf) + std::string(128, '\n'));
+        EXPECT_TRUE(padded.has_value() && padded->sameContent(document))
+            << "read with room after it: " << rtf.substr(0, 300);
+    }
+    return document;
 }
 
 /// The format of the first character of `needle` in the document's text.

@@ -36,7 +36,7 @@ public:
             m_whole.insert(state, index);
     }
 
-    /// Forgets every entry and the memory they took.
+    /// Forgets every entry.
     void clear()
     {
         m_packed.clear();

@@ -252,6 +252,8 @@ void DocumentBuilder::appendAscii(std::string_view text)
 
 void DocumentBuilder::appendPaddedAscii(std::string_view text)
 {
+    if (text.empty())
+        return;
 #if defined(__SSE2__)
     // The usual case, a word between two format changes: widened in registers and stored whole,
     // with no loop whose end the processor would have to guess.

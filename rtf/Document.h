@@ -146,7 +146,7 @@ public:
 
     /// Reserves room for `units` more units and from now on writes the text in place rather
     /// than growing a string unit by unit: for a reader that knows how long its text can get.
-    /// Until finish() or the builder's end, the text may hold zeros past what was appended.
+    /// Until finish() or the builder's end, the text holds units of no meaning past what was appended.
     void reserveText(std::size_t units);
     /// Cuts the text back to what was appended.
     void finish();

@@ -116,7 +116,6 @@ int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
     return 0;
 }
 
-
 } // namespace
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
@@ -373,7 +372,6 @@ bool Reader::readBody()
     m_position = position;
     return m_position != start;
 }
-
 
 void Reader::readText()
 {

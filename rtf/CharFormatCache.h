@@ -65,9 +65,10 @@ public:
     /// (the size words keep them from 1 up), so a packed key is never 0.
     static std::uint64_t packed(const CharState& state)
     {
-        const auto font = static_cast<std::uint32_t>(state.font + 1);
+        // Unsigned before the bias: the largest font number plus one would overflow an int.
+        const auto font = static_cast<std::uint32_t>(state.font) + 1u;
         const auto color = static_cast<std::uint32_t>(state.color);
-        const auto link = static_cast<std::uint32_t>(state.link + 1);
+        const auto link = static_cast<std::uint32_t>(state.link) + 1u;
         const auto halfPoints = static_cast<std::uint32_t>(state.halfPoints);
         const bool fits = ((font | color) < (1u << 15)) & (link < (1u << 16)) & (halfPoints - 1 < (1u << 12) - 1);
         const std::uint64_t key = (std::uint64_t(font) << kFont.shift) | (std::uint64_t(color) << kColor.shift)

@@ -118,7 +118,7 @@ TEST(Reader, FormatWordsWithUnusualNumbers)
     const rtf::Document document = read(
         R"({\rtf1{\fonttbl{\f0 Zero;}{\f1 One;}{\f40000 Big;}}{\colortbl;\red255\green0\blue0;})"
         R"(\f40000 big\f1 one\f40000 again {\cf40000 nocolour}{\cf1 red}{\fs-4 negsize}{\fs123456789 huge})"
-        R"({\fs1234567890 saturated}{\f-1 negfont}{\b-x}{\b0y}{\i1000000000 italic}{\b\i0\ul\ulnone\strike\strike0 mixed}})");
+        R"({\fs1234567890 saturated}{\f-1 negfont}{\b-x}{\b0y}{\i1000000000 italic}{\b\i0\ul\ulnone\strike\strike0 mixed}{\f2147483647 maxfont}})");
     EXPECT_EQ(formatOf(document, u"big").fontName, "Big");
     EXPECT_EQ(formatOf(document, u"one").fontName, "One");
     EXPECT_EQ(formatOf(document, u"again").fontName, "Big");
@@ -135,7 +135,8 @@ TEST(Reader, FormatWordsWithUnusualNumbers)
     const rtf::CharFormat& mixed = formatOf(document, u"mixed");
     EXPECT_TRUE(mixed.bold);
     EXPECT_FALSE(mixed.italic || mixed.underline || mixed.strikeOut);
-    EXPECT_EQ(rtftest::visible(document), "bigoneagain nocolourrednegsizehugesaturatednegfont-xyitalicmixed");
+    EXPECT_EQ(formatOf(document, u"maxfont").fontName, "") << "the largest font number, not in the table";
+    EXPECT_EQ(rtftest::visible(document), "bigoneagain nocolourrednegsizehugesaturatednegfont-xyitalicmixedmaxfont");
 }
 
 TEST(Reader, ColourTableEntryZeroIsAutomatic)

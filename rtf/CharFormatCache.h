@@ -3,13 +3,13 @@
 // The reader's map from a group's character state to the index of its interned format. A densely
 // formatted file looks a state up at every change of format, so the usual states (font and
 // colour numbers below 32768, fewer than 65535 links) are packed into one 64-bit key and found
-// in a small open addressing table of keys; any other state goes to a second table keyed by the
-// whole state.
+// in a small open addressing table of keys; any other state goes to a hash map of whole states.
 
 #include "ReaderState.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace rtf {
@@ -20,7 +20,10 @@ public:
     const std::uint32_t* find(const CharState& state) const
     {
         const std::uint64_t key = packed(state);
-        return key != 0 ? m_packed.find(key) : m_whole.find(state);
+        if (key != 0)
+            return m_packed.find(key);
+        const auto found = m_whole.find(state);
+        return found != m_whole.end() ? &found->second : nullptr;
     }
 
     /// The index stored for the state whose packed key is `key` (not 0), or null.
@@ -33,7 +36,7 @@ public:
         if (key != 0)
             m_packed.insert(key, index);
         else
-            m_whole.insert(state, index);
+            m_whole.emplace(state, index);
     }
 
     /// Forgets every entry.
@@ -81,66 +84,6 @@ public:
     }
 
 private:
-    // Open addressing with linear probing, at most half full.
-    template <typename Key, typename Hash>
-    class Table {
-    public:
-        const std::uint32_t* find(const Key& key) const
-        {
-            if (m_slots.empty())
-                return nullptr;
-            const std::size_t mask = m_slots.size() - 1;
-            for (std::size_t slot = Hash{}(key) & mask;; slot = (slot + 1) & mask) {
-                const Slot& entry = m_slots[slot];
-                if (!entry.used)
-                    return nullptr;
-                if (entry.key == key)
-                    return &entry.index;
-            }
-        }
-
-        void insert(const Key& key, std::uint32_t index)
-        {
-            if ((m_count + 1) * 2 > m_slots.size())
-                grow();
-            const std::size_t mask = m_slots.size() - 1;
-            std::size_t slot = Hash{}(key) & mask;
-            while (m_slots[slot].used)
-                slot = (slot + 1) & mask;
-            m_slots[slot] = Slot{key, index, true};
-            ++m_count;
-        }
-
-        void clear()
-        {
-            if (m_count == 0)
-                return;
-            m_slots = {};
-            m_count = 0;
-        }
-
-    private:
-        struct Slot {
-            Key key{};
-            std::uint32_t index = 0;
-            bool used = false;
-        };
-
-        void grow()
-        {
-            std::vector<Slot> old = std::move(m_slots);
-            m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-            m_count = 0;
-            for (const Slot& entry : old) {
-                if (entry.used)
-                    insert(entry.key, entry.index);
-            }
-        }
-
-        std::vector<Slot> m_slots;
-        std::size_t m_count = 0;
-    };
-
     // The packed keys apart from their indexes, 0 marking a free slot, so that the probes of a
     // lookup read one small array: the slots of a densely formatted file's states stay in the
     // processor's nearest cache.
@@ -224,7 +167,7 @@ private:
     };
 
     PackedTable m_packed;
-    Table<CharState, HashWhole> m_whole;
+    std::unordered_map<CharState, std::uint32_t, HashWhole> m_whole; ///< the states too large to pack, seldom any
 };
 
 } // namespace rtf

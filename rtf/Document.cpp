@@ -4,7 +4,6 @@
 #include "Unicode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>

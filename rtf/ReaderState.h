@@ -41,16 +41,7 @@ struct CharState {
     int underline = 0;      ///< \ul and its styles, \ulnone. Reset by \plain.
     int strikeOut = 0;      ///< \strike, \striked. Reset by \plain.
     VerticalAlignment vertical = VerticalAlignment::Baseline; ///< \super, \sub, \nosupersub. Reset by \plain.
-    // Every field compared, without stopping at the first difference: the reader compares states
-    // at each change of format, where an early exit is a branch the processor cannot predict.
-    friend bool operator==(const CharState& left, const CharState& right)
-    {
-        return ((left.font == right.font) & (left.halfPoints == right.halfPoints) & (left.color == right.color)
-                & (left.link == right.link) & (left.bold == right.bold) & (left.italic == right.italic)
-                & (left.underline == right.underline) & (left.strikeOut == right.strikeOut)
-                & (left.vertical == right.vertical))
-            != 0;
-    }
+    friend bool operator==(const CharState&, const CharState&) = default;
 };
 
 struct ParagraphState {
@@ -62,15 +53,7 @@ struct ParagraphState {
     int spaceAfter = 0;                    ///< \sa. Reset by \pard.
     int tabs = -1;                         ///< index of the reader's tab set; -1 none. Reset by \pard.
     bool pageBreakBefore = false;          ///< \pagebb. Reset by \pard.
-    // Without an early exit, for the reason given at CharState's.
-    friend bool operator==(const ParagraphState& left, const ParagraphState& right)
-    {
-        return ((left.alignment == right.alignment) & (left.leftIndent == right.leftIndent)
-                & (left.rightIndent == right.rightIndent) & (left.firstLineIndent == right.firstLineIndent)
-                & (left.spaceBefore == right.spaceBefore) & (left.spaceAfter == right.spaceAfter)
-                & (left.tabs == right.tabs) & (left.pageBreakBefore == right.pageBreakBefore))
-            != 0;
-    }
+    friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
 };
 
 struct GroupState {

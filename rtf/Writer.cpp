@@ -197,7 +197,6 @@ struct WriterState {
     bool strikeOut = false;
     std::uint32_t color = 0;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
-    friend bool operator==(const WriterState&, const WriterState&) = default;
 };
 
 // A control word with its backslash, made at compile time and padded so that it is copied

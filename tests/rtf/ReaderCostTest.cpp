@@ -3,6 +3,7 @@
 // program of its own.
 
 #include "Rtf.h"
+#include "RtfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ void operator delete[](void* pointer, std::size_t) noexcept { release(pointer); 
 
 namespace {
 
+using rtftest::repeated;
+
 /// The most heap that reading `input` holds at once, past what was held before.
 std::size_t peakHeapOfReading(const std::string& input)
 {
@@ -84,15 +87,6 @@ double fastestOfSeven(const std::function<void()>& function)
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return fastest;
-}
-
-std::string repeated(std::string_view piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t index = 0; index < count; ++index)
-        text += piece;
-    return text;
 }
 
 // Many distinct states of font and colour, then a word that makes the reader forget what it

@@ -2,6 +2,7 @@
 // shape, and the heap it holds at most. This program counts its own allocations, so it is a
 // program of its own.
 
+#include "HeapCount.h"
 #include "Rtf.h"
 #include "RtfTestSupport.h"
 
@@ -10,66 +11,20 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <functional>
-#include <new>
 #include <string>
-
-namespace {
-
-// Every block carries its size in front of it, so that the count needs nothing of the C library's.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-void* allocate(std::size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const std::size_t live = g_live.fetch_add(size) + size;
-    std::size_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
-    return static_cast<char*>(block) + kHeader;
-}
-
-void release(void* pointer)
-{
-    if (pointer == nullptr)
-        return;
-    void* block = static_cast<char*>(pointer) - kHeader;
-    g_live.fetch_sub(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* pointer) noexcept { release(pointer); }
-void operator delete[](void* pointer) noexcept { release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { release(pointer); }
 
 namespace {
 
 using rtftest::repeated;
 
-/// The most heap that reading `input` holds at once, past what was held before.
+/// The most heap that reading `input` holds at once.
 std::size_t peakHeapOfReading(const std::string& input)
 {
-    const std::size_t before = g_live.load();
-    g_peak.store(before);
-    {
-        const std::optional<rtf::Document> document = rtf::readRtf(input);
-        EXPECT_TRUE(document.has_value());
-    }
-    return g_peak.load() - before;
+    return heapcount::peakOf([&input] { EXPECT_TRUE(rtf::readRtf(input).has_value()); });
 }
 
 /// The time of the fastest of seven calls, in seconds: the others were slowed by something else.

@@ -65,57 +65,6 @@ std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
     return static_cast<std::size_t>(position - begin);
 }
 
-int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
-
-// The words that set one member of the character state, which make up most words of a formatted
-// file: a table says which member and how the parameter gives its value, so that they take one
-// path without the keyword switch.
-enum class CharWordKind : std::uint8_t {
-    None,
-    Switch, ///< on without a parameter or with one other than 0
-    Off,    ///< always 0
-    Number, ///< the parameter, not below 0
-    Size,   ///< half points: the parameter up to the largest size, 24 when missing or not above 0
-};
-struct CharWord {
-    int CharState::*member = nullptr;
-    CharWordKind kind = CharWordKind::None;
-    CharFormatCache::KeyField field; ///< the member's place in the packed key
-};
-constexpr std::array<CharWord, 256> kCharWords = [] {
-    std::array<CharWord, 256> table{};
-    const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind,
-                              CharFormatCache::KeyField field) {
-        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind, field};
-    };
-    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch, CharFormatCache::kBold);
-    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch, CharFormatCache::kItalic);
-    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch, CharFormatCache::kUnderline);
-    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Off, CharFormatCache::kUnderline);
-    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch, CharFormatCache::kStrikeOut);
-    set(Keyword::Font, &CharState::font, CharWordKind::Number, CharFormatCache::kFont);
-    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size, CharFormatCache::kHalfPoints);
-    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number, CharFormatCache::kColor);
-    return table;
-}();
-
-// The value a CharWord gives its member.
-int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
-{
-    switch (kind) {
-    case CharWordKind::Switch:
-        return static_cast<int>(!hasParameter || parameter != 0);
-    case CharWordKind::Number:
-        return std::max(parameter, 0);
-    case CharWordKind::Size:
-        return parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24;
-    case CharWordKind::None:
-    case CharWordKind::Off:
-        break;
-    }
-    return 0;
-}
-
 } // namespace
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
@@ -132,6 +81,13 @@ Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     // spares the copies and fresh pages of a growing run list, which cost more than the reading;
     // pages of the reservation that no run reaches are never touched.
     m_document.runs.reserve(bytes.size() / 16);
+    const auto at = [](Destination destination) { return static_cast<std::size_t>(destination); };
+    m_destinations[at(Destination::FontTable)] = &m_fontTable;
+    m_destinations[at(Destination::ColorTable)] = &m_colorTable;
+    m_destinations[at(Destination::StyleSheet)] = &m_styleSheet;
+    m_destinations[at(Destination::FieldInstruction)] = &m_fieldInstruction;
+    m_destinations[at(Destination::Picture)] = &m_pictureReader;
+    m_destinations[at(Destination::UnicodePair)] = &m_unicodePair;
 }
 
 void Reader::report(Problem problem, std::string_view message)
@@ -216,6 +172,7 @@ void Reader::openGroup()
     }
     m_stack.push_back(m_state);
     m_state.ignorable = false;
+    m_state.textAtOpen = m_builder.length();
 }
 
 void Reader::closeGroup()
@@ -229,8 +186,20 @@ void Reader::closeGroup()
     }
     if (m_stack.empty())
         return;
-    const GroupState inner = m_state;
-    m_state = m_stack.back();
+    const GroupState& outer = m_stack.back();
+    // A paragraph word in a group that wrote text into the paragraph still counts for that
+    // paragraph, as Word and LibreOffice read {\qc text}\par: the group's end restores it only
+    // for the paragraphs after.
+    if (m_state.destination == Destination::Text && m_builder.length() > std::max(m_state.textAtOpen, m_paragraphStart)) {
+        const unsigned fields = differingParagraphFields(m_state.paragraph, outer.paragraph);
+        if (fields != 0) [[unlikely]] {
+            copyParagraphFields(m_carried, m_state.paragraph, fields);
+            m_carriedFields |= fields;
+        }
+    }
+    const Destination innerDestination = m_state.destination;
+    const int innerField = m_state.field;
+    m_state = outer;
     m_stack.pop_back();
     m_charChanged = true;
     m_charKeyKnown = false;
@@ -240,27 +209,11 @@ void Reader::closeGroup()
         m_tabSets.pop_back();
         m_tabsChanged = true;
     }
-    if (inner.destination != m_state.destination)
-        endDestination(inner);
-}
-
-void Reader::endDestination(const GroupState& inner)
-{
-    switch (inner.destination) {
-    case Destination::FontTable:
-        if (m_fontOpen)
-            finishFont();
-        break;
-    case Destination::ColorTable:
-        if (m_colorSet)
-            finishColor();
-        break;
-    case Destination::Picture:
-        finishPicture();
-        break;
-    case Destination::Text:
-    case Destination::FieldInstruction:
-        break;
+    if (innerField != m_state.field && innerField >= 0) [[unlikely]]
+        finishField(m_fields[static_cast<std::size_t>(innerField)]);
+    if (innerDestination != m_state.destination) {
+        if (DestinationReader* reader = m_destinations[static_cast<std::size_t>(innerDestination)])
+            reader->finish();
     }
 }
 
@@ -305,6 +258,12 @@ void Reader::skipGroup()
         closeGroup();
 }
 
+// A character word, from the body loop and from the general path alike.
+[[gnu::always_inline]] inline void Reader::applyCharWord(const CharWord& word, bool hasParameter, int parameter)
+{
+    setCharMember(word.member, word.field, charWordValue(word, hasParameter, parameter));
+}
+
 // A format word of the body: the member set, and the packed key of the state kept up to date
 // with it, so that finding the format after it reads no member back. A value too large for the
 // key leaves the key to be packed again from the state.
@@ -334,6 +293,10 @@ bool Reader::readBody()
     const char* const start = m_position;
     const char* position = m_position;
     const char* const end = m_end;
+    // The slot cannot change inside the loop: the words that set it end the loop.
+    const CharWordTable& charWords = m_state.fontSlot == FontSlot::High || m_state.fontSlot == FontSlot::DoubleByte
+        ? kCharWordsAfterSlot
+        : kCharWords;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {
@@ -341,14 +304,13 @@ bool Reader::readBody()
             if (end - position < 32 || !isLetter(static_cast<unsigned char>(position[1]))
                 || !scanUsualWord(position + 1, word))
                 break;
-            const CharWord charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
+            const CharWord& charWord = charWords[static_cast<std::size_t>(word.keyword)];
             if (charWord.kind == CharWordKind::None) {
                 m_position = word.end;
                 apply(word.keyword, word.hasParameter, word.parameter);
                 return true;
             }
-            setCharMember(charWord.member, charWord.field,
-                          charWordValue(charWord.kind, word.hasParameter, word.parameter));
+            applyCharWord(charWord, word.hasParameter, word.parameter);
             position = word.end;
         } else if (isPlainByte(byte)) {
             // Formats first, which also tells whether the code page of the text keeps ASCII as
@@ -409,25 +371,7 @@ void Reader::readText()
 
 void Reader::readHex()
 {
-    const auto* position = reinterpret_cast<const unsigned char*>(m_position);
-    const auto* const end = reinterpret_cast<const unsigned char*>(m_end);
-    std::string& data = m_picture.data;
-    while (position < end) {
-        const unsigned char byte = *position;
-        if (byte == '\\' || byte == '{' || byte == '}')
-            break;
-        ++position;
-        const int value = kHexValue[byte];
-        if (value < 0)
-            continue;
-        if (m_nibble < 0) {
-            m_nibble = value;
-        } else {
-            data.push_back(static_cast<char>((m_nibble << 4) | value));
-            m_nibble = -1;
-        }
-    }
-    m_position = reinterpret_cast<const char*>(position);
+    m_position = m_pictureReader.hex(m_position, m_end);
 }
 
 void Reader::readControl()
@@ -607,21 +551,389 @@ void Reader::readControlSymbol(char symbol)
     }
 }
 
+namespace {
+
+// The characters that a word stands for.
+constexpr std::array<char16_t, 256> kSymbolWords = [] {
+    std::array<char16_t, 256> table{};
+    const auto set = [&table](Keyword keyword, char16_t character) { table[static_cast<std::size_t>(keyword)] = character; };
+    set(Keyword::EmDash, u'\u2014');
+    set(Keyword::EnDash, u'\u2013');
+    set(Keyword::EmSpace, u'\u2003');
+    set(Keyword::EnSpace, u'\u2002');
+    set(Keyword::QuarterEmSpace, u'\u2005');
+    set(Keyword::Bullet, u'\u2022');
+    set(Keyword::LeftQuote, u'\u2018');
+    set(Keyword::RightQuote, u'\u2019');
+    set(Keyword::LeftDoubleQuote, u'\u201C');
+    set(Keyword::RightDoubleQuote, u'\u201D');
+    set(Keyword::ZeroWidthJoiner, u'\u200D');
+    set(Keyword::ZeroWidthNonJoiner, u'\u200C');
+    set(Keyword::LeftToRightMark, u'\u200E');
+    set(Keyword::RightToLeftMark, u'\u200F');
+    return table;
+}();
+
+// What kind of word each keyword is, so that a word goes straight to the code of its kind.
+enum class WordKind : std::uint8_t { Destination, Character, Paragraph, Symbol, Break, Layout, Document, Font, Style, Note };
+
+constexpr std::array<WordKind, 256> kWordKinds = [] {
+    std::array<WordKind, 256> table{};
+    const auto set = [&table](WordKind kind, std::initializer_list<Keyword> keywords) {
+        for (const Keyword keyword : keywords)
+            table[static_cast<std::size_t>(keyword)] = kind;
+    };
+    for (std::size_t keyword = 0; keyword < table.size(); ++keyword) {
+        if (kCharWords[keyword].kind != CharWordKind::None)
+            table[keyword] = WordKind::Character;
+        else if (kSymbolWords[keyword] != 0)
+            table[keyword] = WordKind::Symbol;
+    }
+    set(WordKind::Paragraph, {Keyword::AlignLeft, Keyword::AlignCenter, Keyword::AlignRight, Keyword::AlignJustify,
+                              Keyword::LeftIndent, Keyword::RightIndent, Keyword::FirstLineIndent, Keyword::SpaceBefore,
+                              Keyword::SpaceAfter, Keyword::PageBreakBefore});
+    set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row});
+    set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
+                           Keyword::TabRight, Keyword::TabDecimal});
+    set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
+                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Unicode,
+                             Keyword::Binary});
+    set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
+                         Keyword::AssociatedFont});
+    set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
+                          Keyword::BasedOn});
+    set(WordKind::Note, {Keyword::NoteMark, Keyword::FootnoteStart, Keyword::EndnoteStart, Keyword::FootnoteArabic,
+                         Keyword::FootnoteLowerLetter, Keyword::FootnoteUpperLetter, Keyword::FootnoteLowerRoman,
+                         Keyword::FootnoteUpperRoman, Keyword::FootnoteSymbols, Keyword::EndnoteArabic,
+                         Keyword::EndnoteLowerLetter, Keyword::EndnoteUpperLetter, Keyword::EndnoteLowerRoman,
+                         Keyword::EndnoteUpperRoman, Keyword::EndnoteSymbols, Keyword::Endnote,
+                         Keyword::NestedTableProperties});
+    return table;
+}();
+
+} // namespace
+
+// A word the loop through the body did not take. The destination in force sees it first, then
+// the code of its kind.
+void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
+{
+    m_skip = 0;
+    m_charChanged = true;
+    m_charKeyKnown = false;
+    m_paragraphChanged = true;
+    const Word word{keyword, hasParameter, parameter};
+
+    // \* marks the next word as an ignorable destination: a word this reader does not know
+    // takes the rest of its group with it; a known one is applied as usual, wherever the \* stood.
+    if (m_state.ignorable) {
+        m_state.ignorable = false;
+        if (keyword == Keyword::Unknown) {
+            skipGroup();
+            return;
+        }
+    }
+    if (DestinationReader* reader = destinationReader()) {
+        if (reader->word(word))
+            return;
+    }
+    switch (kWordKinds[static_cast<std::size_t>(keyword)]) {
+    case WordKind::Character:
+        if (keyword == Keyword::Font && m_state.fontSlot != FontSlot::Any && m_state.fontSlot != FontSlot::Low)
+            applyFontWord(word);
+        else
+            applyCharWord(kCharWords[static_cast<std::size_t>(keyword)], hasParameter, parameter);
+        break;
+    case WordKind::Paragraph:
+        m_carriedFields &= ~applyParagraphWord(m_state.paragraph, word);
+        break;
+    case WordKind::Symbol:
+        emitChar(kSymbolWords[static_cast<std::size_t>(keyword)]);
+        break;
+    case WordKind::Break: applyBreak(keyword); break;
+    case WordKind::Layout: applyLayoutWord(word); break;
+    case WordKind::Document: applyDocumentWord(word); break;
+    case WordKind::Font: applyFontWord(word); break;
+    case WordKind::Style: applyStyleWord(word); break;
+    case WordKind::Note: applyNoteWord(word); break;
+    case WordKind::Destination: applyDestination(keyword); break;
+    }
+}
+
+// The words that end or break a paragraph, a line or a cell.
+bool Reader::applyBreak(Keyword keyword)
+{
+    const bool inText = m_state.destination == Destination::Text;
+    switch (keyword) {
+    case Keyword::Paragraph:
+        if (inText)
+            paragraphBreak();
+        return true;
+    case Keyword::Line:
+        if (inText)
+            emitChar(kLineBreak);
+        return true;
+    case Keyword::Page:
+        if (inText)
+            pageBreak();
+        return true;
+    case Keyword::Tab:
+        if (inText)
+            emitChar(kTab);
+        return true;
+    case Keyword::Cell:
+        if (inText) {
+            if (m_pending != Pending::None)
+                flushPending();
+            m_pending = Pending::CellEnd;
+        }
+        return true;
+    case Keyword::Row:
+        if (inText) {
+            if (m_pending == Pending::CellEnd)
+                m_pending = Pending::None;
+            paragraphBreak();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// \pard and the tab stops, which the paragraph words' function leaves to the reader.
+bool Reader::applyLayoutWord(const Word& word)
+{
+    switch (word.keyword) {
+    case Keyword::ParagraphDefaults:
+        m_state.paragraph = ParagraphState{};
+        m_state.nextTabKind = TabKind::Left;
+        m_state.paragraphStyle = 0;
+        m_carriedFields = 0;
+        applyStyle(m_styleSheet.paragraphStyle(0), true);
+        return true;
+    case Keyword::TabPosition: addTab(clampTwips(word.parameter)); return true;
+    case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; return true;
+    case Keyword::TabCenter: m_state.nextTabKind = TabKind::Center; return true;
+    case Keyword::TabRight: m_state.nextTabKind = TabKind::Right; return true;
+    case Keyword::TabDecimal: m_state.nextTabKind = TabKind::Decimal; return true;
+    default: return false;
+    }
+}
+
+// The words of the document's header and of the text's encoding.
+bool Reader::applyDocumentWord(const Word& word)
+{
+    const int parameter = word.parameter;
+    switch (word.keyword) {
+    case Keyword::Unknown:
+    case Keyword::Rtf:
+        return true;
+    case Keyword::Ansi:
+        m_ansiCodePage = 1252;
+        tablesChanged();
+        return true;
+    case Keyword::Mac:
+        m_ansiCodePage = 10000;
+        tablesChanged();
+        return true;
+    case Keyword::Pc:
+        m_ansiCodePage = 437;
+        tablesChanged();
+        return true;
+    case Keyword::Pca:
+        m_ansiCodePage = 850;
+        tablesChanged();
+        return true;
+    case Keyword::AnsiCodePage:
+        if (codepage::singleByteTable(parameter) != nullptr || codepage::isDoubleByte(parameter)) {
+            m_ansiCodePage = parameter;
+            tablesChanged();
+        }
+        return true;
+    case Keyword::DefaultFont:
+        m_defaultFont = parameter;
+        tablesChanged();
+        return true;
+    case Keyword::UnicodeSkip:
+        m_state.unicodeSkip = word.hasParameter ? std::max(parameter, 0) : 1;
+        return true;
+    case Keyword::Unicode:
+        if (word.hasParameter) {
+            const int value = parameter < 0 ? parameter + 65536 : parameter;
+            emitChar(value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : kReplacement);
+            m_skip = m_state.unicodeSkip;
+        }
+        return true;
+    case Keyword::Binary: {
+        const auto available = static_cast<std::size_t>(m_end - m_position);
+        auto count = static_cast<std::size_t>(std::max(parameter, 0));
+        if (count > available) {
+            report(Problem::ShortBinary, "\\bin data runs past the end of the input");
+            count = available;
+        }
+        if (DestinationReader* reader = destinationReader())
+            reader->binary(std::string_view(m_position, count));
+        m_position += count;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The words that choose the faces of the text: \plain, and the associated faces of \loch,
+// \hich and \dbch text. Word writes \loch\f1\hich\f1\dbch\f13 (or \af for the last two):
+// ASCII text then shows in face 1, East Asian text in face 13. The text's bytes are read in the
+// code page of the face named last, as Word and LibreOffice do.
+bool Reader::applyFontWord(const Word& word)
+{
+    switch (word.keyword) {
+    case Keyword::Plain:
+        resetCharacter();
+        return true;
+    case Keyword::LowAnsiFonts:
+        m_state.fontSlot = FontSlot::Low;
+        m_state.textFont = kSameFont;
+        return true;
+    case Keyword::HighAnsiFonts:
+        m_state.fontSlot = FontSlot::High;
+        return true;
+    case Keyword::DoubleByteFonts:
+        m_state.fontSlot = FontSlot::DoubleByte;
+        return true;
+    case Keyword::Font:
+    case Keyword::AssociatedFont: {
+        const int font = std::max(word.parameter, 0);
+        switch (m_state.fontSlot) {
+        case FontSlot::Any:
+            return true;
+        case FontSlot::Low:
+            setCharMember(&CharState::font, CharFormatCache::kFont, font);
+            return true;
+        case FontSlot::High:
+            m_state.highFont = font;
+            break;
+        case FontSlot::DoubleByte:
+            m_state.eastAsianFont = font;
+            break;
+        }
+        if (word.keyword == Keyword::Font)
+            m_state.textFont = font;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// \plain: the character state of the paragraph's style; the link of a field's result stays.
+void Reader::resetCharacter()
+{
+    const int link = m_state.character.link;
+    m_state.character = CharState{};
+    m_state.character.link = link;
+    m_state.highFont = m_state.eastAsianFont = m_state.textFont = kSameFont;
+    applyStyle(m_styleSheet.paragraphStyle(m_state.paragraphStyle), false);
+}
+
+// \s and \cs in the text: the style's properties, before the explicit words that follow.
+bool Reader::applyStyleWord(const Word& word)
+{
+    const int number = std::max(word.parameter, 0);
+    switch (word.keyword) {
+    case Keyword::ParagraphStyle:
+        m_state.paragraphStyle = number;
+        applyStyle(m_styleSheet.paragraphStyle(number), true);
+        return true;
+    case Keyword::CharacterStyle:
+        applyStyle(m_styleSheet.characterStyle(number), false);
+        return true;
+    case Keyword::SectionStyle:
+    case Keyword::TableStyle:
+    case Keyword::BasedOn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::applyStyle(const StyleProperties* style, bool paragraph)
+{
+    if (style == nullptr)
+        return;
+    copyCharFields(m_state.character, style->character, style->characterFields);
+    if (paragraph) {
+        copyParagraphFields(m_state.paragraph, style->paragraph, style->paragraphFields);
+        m_carriedFields &= ~style->paragraphFields;
+    }
+}
+
+// Footnote and endnote marks: \chftn shows the note's automatic number, in the format the
+// document or section gives (\ftnnrlc, \aftnnchi ...). The notes themselves are not part of
+// the text.
+bool Reader::applyNoteWord(const Word& word)
+{
+    const auto format = [this](NoteKind kind, NumberFormat numbers) {
+        m_noteFormats[static_cast<std::size_t>(kind)] = numbers;
+        return true;
+    };
+    switch (word.keyword) {
+    case Keyword::NoteMark:
+        if (m_state.destination == Destination::Text)
+            emitNoteMark();
+        return true;
+    case Keyword::FootnoteStart:
+        m_noteNumbers[0] = std::clamp(word.parameter, 0, 1'000'000);
+        return true;
+    case Keyword::EndnoteStart:
+        m_noteNumbers[1] = std::clamp(word.parameter, 0, 1'000'000);
+        return true;
+    case Keyword::FootnoteArabic: return format(NoteKind::Footnote, NumberFormat::Arabic);
+    case Keyword::FootnoteLowerLetter: return format(NoteKind::Footnote, NumberFormat::LowerLetter);
+    case Keyword::FootnoteUpperLetter: return format(NoteKind::Footnote, NumberFormat::UpperLetter);
+    case Keyword::FootnoteLowerRoman: return format(NoteKind::Footnote, NumberFormat::LowerRoman);
+    case Keyword::FootnoteUpperRoman: return format(NoteKind::Footnote, NumberFormat::UpperRoman);
+    case Keyword::FootnoteSymbols: return format(NoteKind::Footnote, NumberFormat::Symbols);
+    case Keyword::EndnoteArabic: return format(NoteKind::Endnote, NumberFormat::Arabic);
+    case Keyword::EndnoteLowerLetter: return format(NoteKind::Endnote, NumberFormat::LowerLetter);
+    case Keyword::EndnoteUpperLetter: return format(NoteKind::Endnote, NumberFormat::UpperLetter);
+    case Keyword::EndnoteLowerRoman: return format(NoteKind::Endnote, NumberFormat::LowerRoman);
+    case Keyword::EndnoteUpperRoman: return format(NoteKind::Endnote, NumberFormat::UpperRoman);
+    case Keyword::EndnoteSymbols: return format(NoteKind::Endnote, NumberFormat::Symbols);
+    case Keyword::Endnote:
+    case Keyword::NestedTableProperties:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::enterDestination(Destination destination)
+{
+    m_state.destination = destination;
+    if (DestinationReader* reader = destinationReader())
+        reader->start();
+}
+
+// The words that start a group of their own kind; the others of this kind are skipped whole.
 void Reader::applyDestination(Keyword keyword)
 {
     switch (keyword) {
     case Keyword::FontTable:
-        m_state.destination = Destination::FontTable;
-        m_fontOpen = false;
+        enterDestination(Destination::FontTable);
         break;
     case Keyword::ColorTable:
-        m_state.destination = Destination::ColorTable;
-        m_colors.clear();
-        m_colorSet = false;
-        tablesChanged();
+        enterDestination(Destination::ColorTable);
+        break;
+    case Keyword::StyleSheet:
+        enterDestination(Destination::StyleSheet);
+        break;
+    case Keyword::UnicodePair:
+        m_state.outsidePair = m_state.destination;
+        enterDestination(Destination::UnicodePair);
         break;
     case Keyword::Field:
         m_fields.emplace_back();
+        m_fields.back().textAtStart = m_builder.length();
         m_state.field = static_cast<int>(m_fields.size() - 1);
         m_state.destination = Destination::Text;
         break;
@@ -629,7 +941,7 @@ void Reader::applyDestination(Keyword keyword)
         if (m_state.field < 0)
             skipGroup();
         else
-            m_state.destination = Destination::FieldInstruction;
+            enterDestination(Destination::FieldInstruction);
         break;
     case Keyword::FieldResult:
         m_state.destination = Destination::Text;
@@ -640,252 +952,16 @@ void Reader::applyDestination(Keyword keyword)
         }
         break;
     case Keyword::Picture:
-        m_state.destination = Destination::Picture;
-        startPicture();
+        enterDestination(Destination::Picture);
         break;
     case Keyword::ShapePicture:
+    case Keyword::UnicodeHalf:
         break;
     default:
         skipGroup();
         break;
     }
 }
-
-void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
-{
-    m_skip = 0;
-    const bool on = !hasParameter || parameter != 0;
-    CharState& character = m_state.character;
-    ParagraphState& paragraph = m_state.paragraph;
-    const bool inText = m_state.destination == Destination::Text;
-    m_charChanged = true;
-    m_charKeyKnown = false;
-    m_paragraphChanged = true;
-
-    if (m_state.ignorable) {
-        m_state.ignorable = false;
-        const bool understood = keyword == Keyword::FieldInstruction || keyword == Keyword::ShapePicture
-            || keyword == Keyword::Picture || keyword == Keyword::FieldResult;
-        if (!understood) {
-            skipGroup();
-            return;
-        }
-    }
-
-    switch (keyword) {
-    case Keyword::Unknown:
-    case Keyword::Rtf:
-        break;
-    case Keyword::Ignorable:
-    case Keyword::FontTable:
-    case Keyword::ColorTable:
-    case Keyword::Field:
-    case Keyword::FieldInstruction:
-    case Keyword::FieldResult:
-    case Keyword::Picture:
-    case Keyword::ShapePicture:
-        applyDestination(keyword);
-        break;
-
-    case Keyword::Ansi:
-        m_ansiCodePage = 1252;
-        tablesChanged();
-        break;
-    case Keyword::Mac:
-        m_ansiCodePage = 10000;
-        tablesChanged();
-        break;
-    case Keyword::Pc:
-        m_ansiCodePage = 437;
-        tablesChanged();
-        break;
-    case Keyword::Pca:
-        m_ansiCodePage = 850;
-        tablesChanged();
-        break;
-    case Keyword::AnsiCodePage:
-        if (codepage::singleByteTable(parameter) != nullptr || codepage::isDoubleByte(parameter)) {
-            m_ansiCodePage = parameter;
-            tablesChanged();
-        }
-        break;
-    case Keyword::DefaultFont:
-        m_defaultFont = parameter;
-        tablesChanged();
-        break;
-    case Keyword::UnicodeSkip:
-        m_state.unicodeSkip = hasParameter ? std::max(parameter, 0) : 1;
-        break;
-    case Keyword::Unicode:
-        if (hasParameter) {
-            const int value = parameter < 0 ? parameter + 65536 : parameter;
-            emitChar(value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : kReplacement);
-            m_skip = m_state.unicodeSkip;
-        }
-        break;
-    case Keyword::Binary: {
-        const auto available = static_cast<std::size_t>(m_end - m_position);
-        auto count = static_cast<std::size_t>(std::max(parameter, 0));
-        if (count > available) {
-            report(Problem::ShortBinary, "\\bin data runs past the end of the input");
-            count = available;
-        }
-        if (m_state.destination == Destination::Picture)
-            m_picture.data.append(m_position, count);
-        m_position += count;
-        break;
-    }
-
-    case Keyword::Font:
-        if (m_state.destination == Destination::FontTable) {
-            if (m_fontOpen)
-                finishFont();
-            m_fontOpen = true;
-            m_fontNumber = std::max(parameter, 0);
-            m_font = FontEntry{};
-            m_fontName.clear();
-        } else {
-            character.font = std::max(parameter, 0);
-        }
-        break;
-    case Keyword::FontCharset:
-        m_font.charset = std::clamp(parameter, 0, 255);
-        m_font.charsetGiven = true;
-        break;
-    case Keyword::FontPitch:
-        m_font.pitchAndFamily = (m_font.pitchAndFamily & 0xF0) | (parameter & 3);
-        break;
-    case Keyword::FontNil:
-    case Keyword::FontBidi:
-    case Keyword::FontRoman:
-    case Keyword::FontSwiss:
-    case Keyword::FontModern:
-    case Keyword::FontScript:
-    case Keyword::FontDecor:
-    case Keyword::FontTech: {
-        int family = 0;
-        switch (keyword) {
-        case Keyword::FontRoman: family = 1; break;
-        case Keyword::FontSwiss: family = 2; break;
-        case Keyword::FontModern: family = 3; break;
-        case Keyword::FontScript: family = 4; break;
-        case Keyword::FontDecor:
-        case Keyword::FontTech: family = 5; break;
-        default: break;
-        }
-        m_font.pitchAndFamily = (m_font.pitchAndFamily & 0x03) | (family << 4);
-        break;
-    }
-    case Keyword::Red:
-        m_color.red = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-    case Keyword::Green:
-        m_color.green = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-    case Keyword::Blue:
-        m_color.blue = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-
-    case Keyword::Plain: {
-        const int link = character.link;
-        character = CharState{};
-        character.link = link;
-        break;
-    }
-    case Keyword::Bold: character.bold = on; break;
-    case Keyword::Italic: character.italic = on; break;
-    case Keyword::Underline: character.underline = on; break;
-    case Keyword::UnderlineNone: character.underline = false; break;
-    case Keyword::Strike: character.strikeOut = on; break;
-    case Keyword::Superscript: character.vertical = VerticalAlignment::Superscript; break;
-    case Keyword::Subscript: character.vertical = VerticalAlignment::Subscript; break;
-    case Keyword::NoSuperSub: character.vertical = VerticalAlignment::Baseline; break;
-    case Keyword::FontSize:
-        character.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24;
-        break;
-    case Keyword::ColorIndex: character.color = std::max(parameter, 0); break;
-
-    case Keyword::ParagraphDefaults:
-        paragraph = ParagraphState{};
-        m_state.nextTabKind = TabKind::Left;
-        break;
-    case Keyword::AlignLeft: paragraph.alignment = Alignment::Left; break;
-    case Keyword::AlignCenter: paragraph.alignment = Alignment::Center; break;
-    case Keyword::AlignRight: paragraph.alignment = Alignment::Right; break;
-    case Keyword::AlignJustify: paragraph.alignment = Alignment::Justify; break;
-    case Keyword::LeftIndent: paragraph.leftIndent = clampTwips(parameter); break;
-    case Keyword::RightIndent: paragraph.rightIndent = clampTwips(parameter); break;
-    case Keyword::FirstLineIndent: paragraph.firstLineIndent = clampTwips(parameter); break;
-    case Keyword::SpaceBefore: paragraph.spaceBefore = clampTwips(parameter); break;
-    case Keyword::SpaceAfter: paragraph.spaceAfter = clampTwips(parameter); break;
-    case Keyword::TabPosition: addTab(clampTwips(parameter)); break;
-    case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; break;
-    case Keyword::TabCenter: m_state.nextTabKind = TabKind::Center; break;
-    case Keyword::TabRight: m_state.nextTabKind = TabKind::Right; break;
-    case Keyword::TabDecimal: m_state.nextTabKind = TabKind::Decimal; break;
-    case Keyword::PageBreakBefore: paragraph.pageBreakBefore = on; break;
-
-    case Keyword::Paragraph:
-        if (inText)
-            paragraphBreak();
-        break;
-    case Keyword::Line:
-        if (inText)
-            emitChar(kLineBreak);
-        break;
-    case Keyword::Page:
-        if (inText)
-            pageBreak();
-        break;
-    case Keyword::Tab:
-        if (inText)
-            emitChar(kTab);
-        break;
-    case Keyword::Cell:
-        if (inText) {
-            if (m_pending != Pending::None)
-                flushPending();
-            m_pending = Pending::CellEnd;
-        }
-        break;
-    case Keyword::Row:
-        if (inText) {
-            if (m_pending == Pending::CellEnd)
-                m_pending = Pending::None;
-            paragraphBreak();
-        }
-        break;
-
-    case Keyword::EmDash: emitChar(u'\u2014'); break;
-    case Keyword::EnDash: emitChar(u'\u2013'); break;
-    case Keyword::EmSpace: emitChar(u'\u2003'); break;
-    case Keyword::EnSpace: emitChar(u'\u2002'); break;
-    case Keyword::QuarterEmSpace: emitChar(u'\u2005'); break;
-    case Keyword::Bullet: emitChar(u'\u2022'); break;
-    case Keyword::LeftQuote: emitChar(u'\u2018'); break;
-    case Keyword::RightQuote: emitChar(u'\u2019'); break;
-    case Keyword::LeftDoubleQuote: emitChar(u'\u201C'); break;
-    case Keyword::RightDoubleQuote: emitChar(u'\u201D'); break;
-    case Keyword::ZeroWidthJoiner: emitChar(u'\u200D'); break;
-    case Keyword::ZeroWidthNonJoiner: emitChar(u'\u200C'); break;
-    case Keyword::LeftToRightMark: emitChar(u'\u200E'); break;
-    case Keyword::RightToLeftMark: emitChar(u'\u200F'); break;
-
-    case Keyword::PngBlip: m_pictureKind = PictureKind::Png; break;
-    case Keyword::JpegBlip: m_pictureKind = PictureKind::Jpeg; break;
-    case Keyword::OtherBlip: m_pictureKind = PictureKind::Other; break;
-    case Keyword::PictureWidth: m_pictureWidth = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureHeight: m_pictureHeight = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureWidthGoal: m_pictureWidthGoal = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureScaleX: m_pictureScaleX = std::clamp(parameter, 1, 10000); break;
-    case Keyword::PictureScaleY: m_pictureScaleY = std::clamp(parameter, 1, 10000); break;
-    }
-}
-
 bool looksLikeRtf(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))

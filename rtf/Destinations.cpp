@@ -126,7 +126,7 @@ void StyleSheetReader::start()
 }
 
 // Each entry is a style number word (none for paragraph style 0), the style's properties and
-// its name up to ';'.
+// its name up to ';'. The entry's other words are taken here, so that none changes the text's state.
 bool StyleSheetReader::word(const Word& word)
 {
     const auto open = [this](Kind kind, int number) {
@@ -142,7 +142,7 @@ bool StyleSheetReader::word(const Word& word)
     };
     switch (word.keyword) {
     case Keyword::ParagraphStyle: open(Kind::Paragraph, word.parameter); return true;
-    case Keyword::CharacterStyle: open(Kind::Character, word.parameter); return true;
+    case Keyword::CharacterStyle:
     case Keyword::SectionStyle:
     case Keyword::TableStyle: open(Kind::Other, word.parameter); return true;
     default: break;
@@ -154,31 +154,22 @@ bool StyleSheetReader::word(const Word& word)
         m_kind = Kind::Paragraph;
         m_number = 0;
     }
-    StyleProperties& own = m_entry.own;
-    switch (word.keyword) {
-    case Keyword::BasedOn:
+    if (word.keyword == Keyword::BasedOn) {
         // 222 is Word's "based on nothing".
         m_entry.basedOn = word.parameter == 222 ? -1 : word.parameter;
         return true;
-    case Keyword::LowAnsiFonts: m_fontSlot = FontSlot::Low; return true;
-    case Keyword::HighAnsiFonts: m_fontSlot = FontSlot::High; return true;
-    case Keyword::DoubleByteFonts: m_fontSlot = FontSlot::DoubleByte; return true;
-    case Keyword::AssociatedFont:
-        if (m_fontSlot == FontSlot::Low) {
-            own.character.font = std::max(word.parameter, 0);
-            own.characterFields |= kFontBit;
-        }
+    }
+    if (const unsigned field = applyParagraphWord(m_entry.own.paragraph, word); field != 0) {
+        m_entry.own.paragraphFields |= field;
         return true;
+    }
+    switch (word.keyword) {
     case Keyword::Font:
-        if (m_fontSlot == FontSlot::Any || m_fontSlot == FontSlot::Low) {
-            own.character.font = std::max(word.parameter, 0);
-            own.characterFields |= kFontBit;
-        }
-        return true;
+    case Keyword::AssociatedFont:
     case Keyword::Plain:
-        own.character = CharState{};
-        own.characterFields = kAllCharFields;
-        return true;
+    case Keyword::LowAnsiFonts:
+    case Keyword::HighAnsiFonts:
+    case Keyword::DoubleByteFonts:
     case Keyword::ParagraphDefaults:
     case Keyword::TabPosition:
     case Keyword::BarTab:
@@ -187,18 +178,8 @@ bool StyleSheetReader::word(const Word& word)
     case Keyword::TabDecimal:
         return true;
     default:
-        break;
+        return kCharWords[static_cast<std::size_t>(word.keyword)].kind != CharWordKind::None;
     }
-    if (const CharWord& charWord = kCharWords[static_cast<std::size_t>(word.keyword)]; charWord.kind != CharWordKind::None) {
-        own.character.*charWord.member = charWordValue(charWord, word.hasParameter, word.parameter);
-        own.characterFields |= charWord.bit;
-        return true;
-    }
-    if (const unsigned field = applyParagraphWord(own.paragraph, word); field != 0) {
-        own.paragraphFields |= field;
-        return true;
-    }
-    return false;
 }
 
 void StyleSheetReader::text(char16_t character)
@@ -212,18 +193,15 @@ void StyleSheetReader::finishEntry()
     if (!m_open)
         return;
     m_open = false;
-    m_fontSlot = FontSlot::Any;
     if (m_kind == Kind::Paragraph)
         m_paragraphStyles[m_number] = m_entry;
-    else if (m_kind == Kind::Character)
-        m_characterStyles[m_number] = m_entry;
 }
 
 // The paragraphs that name no style are in style 0, so its properties are the text's from here on.
 void StyleSheetReader::finish()
 {
     finishEntry();
-    m_reader.applyStyle(paragraphStyle(0), true);
+    m_reader.applyStyle(paragraphStyle(0));
 }
 
 // A style's properties over those of the style it is based on, and so on down the chain. The
@@ -248,8 +226,6 @@ const StyleProperties* StyleSheetReader::resolved(Styles& styles, int number)
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         Style& current = **link;
         StyleProperties whole = base != nullptr ? *base : StyleProperties{};
-        copyCharFields(whole.character, current.own.character, current.own.characterFields);
-        whole.characterFields |= current.own.characterFields;
         copyParagraphFields(whole.paragraph, current.own.paragraph, current.own.paragraphFields);
         whole.paragraphFields |= current.own.paragraphFields;
         current.whole = whole;

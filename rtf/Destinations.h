@@ -70,16 +70,19 @@ private:
     bool m_set = false;
 };
 
-/// The character and paragraph properties a style gives, and which of them it gives.
+/// The paragraph properties a style gives, and which of them it gives.
 struct StyleProperties {
-    CharState character;
     ParagraphState paragraph;
-    unsigned characterFields = 0; ///< bits of CharFieldBit
-    unsigned paragraphFields = 0; ///< bits of ParagraphFieldBit
+    unsigned paragraphFields = 0; ///< bits as applyParagraphWord gives them
 };
 
-/// \stylesheet: paragraph styles (\s) and character styles (\cs), each with the style it is
-/// based on. A style's properties are resolved through its \sbasedon chain when first used.
+/// \stylesheet: the paragraph styles (\s), each with the style it is based on, resolved through
+/// its \sbasedon chain when first used.
+///
+/// Only their paragraph properties are kept. Word's reader takes the character words of the
+/// text as its whole character format, not as changes to the style's, which is why Word repeats
+/// a style's character words after each \s; LibreOffice reads them so, and so does this reader:
+/// text after \s2 without \fs shows at 12 points whatever size style 2 gives.
 class StyleSheetReader final : public DestinationReader {
 public:
     using DestinationReader::DestinationReader;
@@ -90,11 +93,9 @@ public:
 
     /// The properties of paragraph style `number`, or null when the sheet has no such style.
     const StyleProperties* paragraphStyle(int number) { return resolved(m_paragraphStyles, number); }
-    /// The properties of character style `number`, or null.
-    const StyleProperties* characterStyle(int number) { return resolved(m_characterStyles, number); }
 
 private:
-    enum class Kind : std::uint8_t { Paragraph, Character, Other };
+    enum class Kind : std::uint8_t { Paragraph, Other };
     struct Style {
         StyleProperties own;
         StyleProperties whole; ///< own over the based-on style's, once resolved
@@ -107,11 +108,9 @@ private:
     void finishEntry();
 
     Styles m_paragraphStyles;
-    Styles m_characterStyles;
     Style m_entry;
     Kind m_kind = Kind::Paragraph;
     int m_number = 0;
-    FontSlot m_fontSlot = FontSlot::Any;
     bool m_open = false;
     bool m_numbered = false; ///< the open entry's number word was read
 };

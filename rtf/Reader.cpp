@@ -706,9 +706,8 @@ bool Reader::applyLayoutWord(const Word& word)
     case Keyword::ParagraphDefaults:
         m_state.paragraph = ParagraphState{};
         m_state.nextTabKind = TabKind::Left;
-        m_state.paragraphStyle = 0;
         m_carriedFields = 0;
-        applyStyle(m_styleSheet.paragraphStyle(0), true);
+        applyStyle(m_styleSheet.paragraphStyle(0));
         return true;
     case Keyword::TabPosition: addTab(clampTwips(word.parameter)); return true;
     case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; return true;
@@ -825,28 +824,23 @@ bool Reader::applyFontWord(const Word& word)
     }
 }
 
-// \plain: the character state of the paragraph's style; the link of a field's result stays.
+// \plain: the default character state; the link of a field's result stays.
 void Reader::resetCharacter()
 {
     const int link = m_state.character.link;
     m_state.character = CharState{};
     m_state.character.link = link;
     m_state.highFont = m_state.eastAsianFont = m_state.textFont = kSameFont;
-    applyStyle(m_styleSheet.paragraphStyle(m_state.paragraphStyle), false);
 }
 
-// \s and \cs in the text: the style's properties, before the explicit words that follow.
+// \s in the text: the style's paragraph properties, before the explicit words that follow.
 bool Reader::applyStyleWord(const Word& word)
 {
-    const int number = std::max(word.parameter, 0);
     switch (word.keyword) {
     case Keyword::ParagraphStyle:
-        m_state.paragraphStyle = number;
-        applyStyle(m_styleSheet.paragraphStyle(number), true);
+        applyStyle(m_styleSheet.paragraphStyle(std::max(word.parameter, 0)));
         return true;
     case Keyword::CharacterStyle:
-        applyStyle(m_styleSheet.characterStyle(number), false);
-        return true;
     case Keyword::SectionStyle:
     case Keyword::TableStyle:
     case Keyword::BasedOn:
@@ -856,15 +850,12 @@ bool Reader::applyStyleWord(const Word& word)
     }
 }
 
-void Reader::applyStyle(const StyleProperties* style, bool paragraph)
+void Reader::applyStyle(const StyleProperties* style)
 {
     if (style == nullptr)
         return;
-    copyCharFields(m_state.character, style->character, style->characterFields);
-    if (paragraph) {
-        copyParagraphFields(m_state.paragraph, style->paragraph, style->paragraphFields);
-        m_carriedFields &= ~style->paragraphFields;
-    }
+    copyParagraphFields(m_state.paragraph, style->paragraph, style->paragraphFields);
+    m_carriedFields &= ~style->paragraphFields;
 }
 
 // Footnote and endnote marks: \chftn shows the note's automatic number, in the format the

@@ -143,7 +143,7 @@ private:
     void emitNoteMark();
     void readSymbolInstruction(Field& field);
     int addFont(std::u16string_view name);
-    void applyStyle(const StyleProperties* style, bool paragraph);
+    void applyStyle(const StyleProperties* style);
     void resetCharacter();
 
     const char* m_begin;

@@ -78,7 +78,6 @@ struct GroupState {
     int highFont = kSameFont;                    ///< \hich\f, \hich\af: the face of other non-ASCII text. Reset by \plain.
     int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
-    int paragraphStyle = 0;                      ///< \s: the style \plain returns to. Reset by \pard.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the format words do to the reader's state: one table of the character words, read by
-// the loop through the body, by the reader's general path and by the style sheet alike, and one
-// function for the paragraph words.
+// the loop through the body and by the reader's general path alike, and one function for the
+// paragraph words, which the style sheet uses too.
 
 #include "CharFormatCache.h"
 #include "Destinations.h"
@@ -31,35 +31,31 @@ struct CharWord {
     CharWordKind kind = CharWordKind::None;
     CharFormatCache::KeyField field; ///< the member's place in the packed key
     int value = 0;                   ///< for Fixed and Raise
-    unsigned bit = 0;                ///< the member's bit in StyleProperties::characterFields
 };
-
-inline constexpr unsigned kFontBit = 1u << 0;
-inline constexpr unsigned kAllCharFields = (1u << 8) - 1;
 
 using CharWordTable = std::array<CharWord, 256>;
 
 inline constexpr CharWordTable kCharWords = [] {
     CharWordTable table{};
     const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind,
-                              CharFormatCache::KeyField field, unsigned bit, int value = 0) {
-        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind, field, value, 1u << bit};
+                              CharFormatCache::KeyField field, int value = 0) {
+        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind, field, value};
     };
-    set(Keyword::Font, &CharState::font, CharWordKind::Number, CharFormatCache::kFont, 0);
-    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size, CharFormatCache::kHalfPoints, 1);
-    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number, CharFormatCache::kColor, 2);
-    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch, CharFormatCache::kBold, 3);
-    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch, CharFormatCache::kItalic, 4);
-    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch, CharFormatCache::kUnderline, 5);
-    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Fixed, CharFormatCache::kUnderline, 5, 0);
-    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch, CharFormatCache::kStrikeOut, 6);
+    set(Keyword::Font, &CharState::font, CharWordKind::Number, CharFormatCache::kFont);
+    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size, CharFormatCache::kHalfPoints);
+    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number, CharFormatCache::kColor);
+    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch, CharFormatCache::kBold);
+    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch, CharFormatCache::kItalic);
+    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch, CharFormatCache::kUnderline);
+    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Fixed, CharFormatCache::kUnderline, 0);
+    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch, CharFormatCache::kStrikeOut);
     const auto superscript = static_cast<int>(VerticalAlignment::Superscript);
     const auto subscript = static_cast<int>(VerticalAlignment::Subscript);
-    set(Keyword::Superscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, 7, superscript);
-    set(Keyword::Subscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, 7, subscript);
-    set(Keyword::NoSuperSub, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, 7, 0);
-    set(Keyword::Raise, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, 7, superscript);
-    set(Keyword::Lower, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, 7, subscript);
+    set(Keyword::Superscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, superscript);
+    set(Keyword::Subscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, subscript);
+    set(Keyword::NoSuperSub, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, 0);
+    set(Keyword::Raise, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, superscript);
+    set(Keyword::Lower, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, subscript);
     return table;
 }();
 
@@ -132,19 +128,6 @@ inline unsigned differingParagraphFields(const ParagraphState& left, const Parag
         | (left.firstLineIndent != right.firstLineIndent ? 1u << 3 : 0u)
         | (left.spaceBefore != right.spaceBefore ? 1u << 4 : 0u) | (left.spaceAfter != right.spaceAfter ? 1u << 5 : 0u)
         | (left.pageBreakBefore != right.pageBreakBefore ? 1u << 6 : 0u);
-}
-
-/// Copies the members of `from` that `fields` names (bits as in CharWord::bit).
-inline void copyCharFields(CharState& to, const CharState& from, unsigned fields)
-{
-    if (fields & (1u << 0)) to.font = from.font;
-    if (fields & (1u << 1)) to.halfPoints = from.halfPoints;
-    if (fields & (1u << 2)) to.color = from.color;
-    if (fields & (1u << 3)) to.bold = from.bold;
-    if (fields & (1u << 4)) to.italic = from.italic;
-    if (fields & (1u << 5)) to.underline = from.underline;
-    if (fields & (1u << 6)) to.strikeOut = from.strikeOut;
-    if (fields & (1u << 7)) to.vertical = from.vertical;
 }
 
 } // namespace rtf

@@ -7,22 +7,6 @@
 
 namespace rtf {
 
-namespace {
-
-constexpr std::array<std::int8_t, 256> kHexDigits = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (int digit = 0; digit < 10; ++digit)
-        table['0' + digit] = static_cast<std::int8_t>(digit);
-    for (int digit = 0; digit < 6; ++digit) {
-        table['a' + digit] = static_cast<std::int8_t>(10 + digit);
-        table['A' + digit] = static_cast<std::int8_t>(10 + digit);
-    }
-    return table;
-}();
-
-} // namespace
-
 void FontTableReader::start()
 {
     m_reader.m_fontOpen = false;

@@ -103,6 +103,7 @@ private:
     bool applyDocumentWord(const Word& word);
     bool applyFontWord(const Word& word);
     bool applyStyleWord(const Word& word);
+    // The general path, by kind of word; each is true when it took the word.
     bool applyBreak(Keyword keyword);
     bool applyLayoutWord(const Word& word);
     bool applyNoteWord(const Word& word);
@@ -247,6 +248,24 @@ inline void Reader::syncChar()
     // After \dbch\f or \hich\f the text's bytes are read in that face's code page.
     if (m_state.textFont != kSameFont) [[unlikely]]
         m_asciiText = fontCodePage(m_state.textFont).asciiIdentity;
+}
+
+// A character word, from the body loop and from the general path alike.
+inline void Reader::applyCharWord(const CharWord& word, bool hasParameter, int parameter)
+{
+    setCharMember(word.member, word.field, charWordValue(word, hasParameter, parameter));
+}
+
+// A format word of the body: the member set, and the packed key of the state kept up to date
+// with it, so that finding the format after it reads no member back. A value too large for the
+// key leaves the key to be packed again from the state.
+inline void Reader::setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value)
+{
+    m_state.character.*member = value;
+    const std::uint64_t bits = std::uint64_t(static_cast<std::uint32_t>(value)) + field.bias;
+    m_charKey = (m_charKey & ~field.mask()) | (bits << field.shift);
+    m_charKeyKnown &= bits < (std::uint64_t{1} << field.width);
+    m_charChanged = true;
 }
 
 } // namespace rtf

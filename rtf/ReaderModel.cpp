@@ -191,7 +191,9 @@ void Reader::readSymbolInstruction(Field& field)
         if (option == u'u') {
             field.symbolUnicode = true;
         } else if (option == u'f' && index + 1 < words.size()) {
-            field.symbolFace = words[++index].substr(0, kMaxFaceName);
+            // A face name ends at ';' in the font table, so none can hold one.
+            const std::u16string& face = words[++index];
+            field.symbolFace = face.substr(0, std::min(face.find(u';'), kMaxFaceName));
         } else if (option == u's' && index + 1 < words.size()) {
             int points = 0;
             for (const char16_t digit : words[++index]) {

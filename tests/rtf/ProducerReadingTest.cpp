@@ -43,6 +43,7 @@ TEST(ProducerReading, TextOfEachConstruct)
         {"SYMBOL field with an empty result", R"({\rtf1 A{\field{\*\fldinst SYMBOL 65 \\f "Arial"}{\fldrslt}}B})", "AAB"},
         {"SYMBOL field with a Unicode code", R"({\rtf1 A{\field{\*\fldinst SYMBOL 8364 \\u}{\fldrslt }}B})", "A€B"},
         {"SYMBOL field in hex without a result group", R"({\rtf1 A{\field{\*\fldinst SYMBOL 0x41}}B})", "AAB"},
+        {"SYMBOL field whose face name holds a ';'", R"({\rtf1 A{\field{\*\fldinst SYMBOL 66 \\f "X;Y"}}C})", "ABC"},
         {"SYMBOL field with a stored result shows the result",
          R"({\rtf1 A{\field{\*\fldinst SYMBOL 65}{\fldrslt x}}B})", "AxB"},
         {"nested table cells once, without their fallback",
@@ -55,6 +56,7 @@ TEST(ProducerReading, TextOfEachConstruct)
         const rtf::Document document = read(row.rtf);
         EXPECT_EQ(visible(document), row.text) << row.behaviour;
         rtftest::expectWellFormed(document);
+        rtftest::expectRoundTrip(document, row.behaviour);
     }
 }
 

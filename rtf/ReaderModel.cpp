@@ -89,17 +89,6 @@ bool sameFaceName(std::string_view left, std::string_view right)
            });
 }
 
-// The faces whose characters are pictures at byte codes, whatever charset a file claims for them.
-bool isSymbolFace(std::string_view face)
-{
-    for (const std::string_view symbolFace : {"Symbol", "Wingdings", "Wingdings 2", "Wingdings 3", "Webdings",
-                                              "Marlett", "MT Extra", "ZapfDingbats", "Zapf Dingbats", "OpenSymbol"}) {
-        if (sameFaceName(face, symbolFace))
-            return true;
-    }
-    return false;
-}
-
 // The characters Word shows in a run's East Asian face: Hangul Jamo, the CJK blocks with kana,
 // Bopomofo and Yi, Hangul syllables, CJK compatibility ideographs and forms, full- and half-width forms.
 bool isEastAsian(char16_t character)
@@ -609,7 +598,7 @@ int Reader::addFont(std::u16string_view name)
         return found->second;
     int number = kSameFont;
     for (const auto& [fontNumber, font] : m_fonts) {
-        if (m_facesByName.size() < 64 && sameFaceName(font.name, face)) {
+        if (m_facesByName.size() < 64 && sameFaceName(font.name.str(), face)) {
             number = fontNumber;
             break;
         }
@@ -621,9 +610,8 @@ int Reader::addFont(std::u16string_view name)
         const FontEntry openFont = m_font;
         const std::u16string openName = m_fontName;
         m_fontNumber = number;
+        // The entry gives no charset: the face's own, if it is a symbol face, or the document's.
         m_font = FontEntry{};
-        m_font.charset = isSymbolFace(face) ? 2 : 0;
-        m_font.charsetGiven = true;
         m_fontName = name;
         finishFont();
         m_fontOpen = wasOpen;

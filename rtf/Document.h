@@ -133,6 +133,9 @@ public:
     /// The index of the character format for the text appended next.
     std::uint32_t charFormatIndex() const { return m_charFormat; }
 
+    /// The length of the text appended so far.
+    std::size_t length() const { return m_length; }
+
     void appendText(std::u16string_view text);
     /// Appends 7-bit ASCII text, one UTF-16 unit per byte.
     void appendAscii(std::string_view text);

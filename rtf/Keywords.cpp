@@ -112,4 +112,12 @@ Keyword findKeyword(std::string_view word)
     return Keyword::Unknown;
 }
 
+std::vector<std::string_view> keywordNames()
+{
+    std::vector<std::string_view> names;
+    for (const Entry& entry : kEntries)
+        names.push_back(entry.name);
+    return names;
+}
+
 } // namespace rtf

@@ -1,12 +1,13 @@
 #pragma once
 
 // The control words the reader acts on. Words not listed are ignored, except after \*,
-// where an unknown word makes the reader skip the whole group.
+// where an unknown word makes the reader skip the rest of its group.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace rtf {
 
@@ -24,7 +25,20 @@ namespace rtf {
     X(ulwave, Underline) X(ulhwave, Underline) X(ululdbwave, Underline) X(ulthd, Underline) \
     X(ulthdash, Underline) X(ulldash, Underline) X(ulthldash, Underline) X(ulthdashd, Underline) \
     X(ulthdashdd, Underline) X(ulnone, UnderlineNone) X(strike, Strike) X(striked, Strike) \
-    X(super, Superscript) X(sub, Subscript) X(nosupersub, NoSuperSub) X(fs, FontSize) X(cf, ColorIndex) \
+    X(super, Superscript) X(sub, Subscript) X(nosupersub, NoSuperSub) X(up, Raise) X(dn, Lower) \
+    X(fs, FontSize) X(cf, ColorIndex) X(loch, LowAnsiFonts) X(hich, HighAnsiFonts) X(dbch, DoubleByteFonts) \
+    X(af, AssociatedFont) X(stylesheet, StyleSheet) X(s, ParagraphStyle) X(cs, CharacterStyle) \
+    X(ds, SectionStyle) X(ts, TableStyle) X(sbasedon, BasedOn) X(upr, UnicodePair) X(ud, UnicodeHalf) \
+    X(chftn, NoteMark) X(footnote, Footnote) X(ftnalt, Endnote) X(ftnstart, FootnoteStart) \
+    X(aftnstart, EndnoteStart) X(ftnnar, FootnoteArabic) X(sftnnar, FootnoteArabic) \
+    X(ftnnalc, FootnoteLowerLetter) X(sftnnalc, FootnoteLowerLetter) X(ftnnauc, FootnoteUpperLetter) \
+    X(sftnnauc, FootnoteUpperLetter) X(ftnnrlc, FootnoteLowerRoman) X(sftnnrlc, FootnoteLowerRoman) \
+    X(ftnnruc, FootnoteUpperRoman) X(sftnnruc, FootnoteUpperRoman) X(ftnnchi, FootnoteSymbols) \
+    X(sftnnchi, FootnoteSymbols) X(aftnnar, EndnoteArabic) X(saftnnar, EndnoteArabic) \
+    X(aftnnalc, EndnoteLowerLetter) X(saftnnalc, EndnoteLowerLetter) X(aftnnauc, EndnoteUpperLetter) \
+    X(saftnnauc, EndnoteUpperLetter) X(aftnnrlc, EndnoteLowerRoman) X(saftnnrlc, EndnoteLowerRoman) \
+    X(aftnnruc, EndnoteUpperRoman) X(saftnnruc, EndnoteUpperRoman) X(aftnnchi, EndnoteSymbols) \
+    X(saftnnchi, EndnoteSymbols) X(nesttableprops, NestedTableProperties) X(nonesttables, Ignorable) \
     X(pard, ParagraphDefaults) X(ql, AlignLeft) X(qc, AlignCenter) X(qr, AlignRight) X(qj, AlignJustify) \
     X(qd, AlignJustify) X(li, LeftIndent) X(lin, LeftIndent) X(ri, RightIndent) X(rin, RightIndent) \
     X(fi, FirstLineIndent) X(sb, SpaceBefore) X(sa, SpaceAfter) X(tx, TabPosition) X(tb, BarTab) \
@@ -39,11 +53,11 @@ namespace rtf {
     X(dibitmap, OtherBlip) X(wbitmap, OtherBlip) X(macpict, OtherBlip) X(pmmetafile, OtherBlip) \
     X(picw, PictureWidth) X(pich, PictureHeight) X(picwgoal, PictureWidthGoal) X(pichgoal, PictureHeightGoal) \
     X(picscalex, PictureScaleX) X(picscaley, PictureScaleY) \
-    X(info, Ignorable) X(stylesheet, Ignorable) X(listtable, Ignorable) X(listoverridetable, Ignorable) \
+    X(info, Ignorable) X(listtable, Ignorable) X(listoverridetable, Ignorable) \
     X(themedata, Ignorable) X(colorschememapping, Ignorable) X(datastore, Ignorable) X(latentstyles, Ignorable) \
     X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) X(header, Ignorable) \
     X(headerl, Ignorable) X(headerr, Ignorable) X(headerf, Ignorable) X(footer, Ignorable) X(footerl, Ignorable) \
-    X(footerr, Ignorable) X(footerf, Ignorable) X(footnote, Ignorable) X(annotation, Ignorable) \
+    X(footerr, Ignorable) X(footerf, Ignorable) X(annotation, Ignorable) \
     X(object, Ignorable) X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
     X(mmathPr, Ignorable) X(filetbl, Ignorable) X(revtbl, Ignorable) X(pgdsctbl, Ignorable) X(falt, Ignorable) \
     X(panose, Ignorable) X(fname, Ignorable) X(userprops, Ignorable) X(docvar, Ignorable) \
@@ -52,14 +66,19 @@ namespace rtf {
     X(wgrffmtfilter, Ignorable) X(fchars, Ignorable) X(lchars, Ignorable) X(pgptbl, Ignorable) \
     X(ftnsep, Ignorable) X(ftnsepc, Ignorable) X(ftncn, Ignorable) X(aftnsep, Ignorable) \
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
-    X(protusertbl, Ignorable) X(passwordhash, Ignorable) X(ud, Ignorable) X(upr, Ignorable)
+    X(protusertbl, Ignorable) X(passwordhash, Ignorable)
 
 enum class Keyword : std::uint8_t {
     Unknown,
     Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode, Binary, FontTable,
     ColorTable, Field, FieldInstruction, FieldResult, Picture, ShapePicture, Font, FontCharset, FontPitch, FontNil,
     FontRoman, FontSwiss, FontModern, FontScript, FontDecor, FontTech, FontBidi, Red, Green, Blue, Plain, Bold,
-    Italic, Underline, UnderlineNone, Strike, Superscript, Subscript, NoSuperSub, FontSize, ColorIndex,
+    Italic, Underline, UnderlineNone, Strike, Superscript, Subscript, NoSuperSub, Raise, Lower, FontSize, ColorIndex,
+    LowAnsiFonts, HighAnsiFonts, DoubleByteFonts, AssociatedFont, StyleSheet, ParagraphStyle, CharacterStyle,
+    SectionStyle, TableStyle, BasedOn, UnicodePair, UnicodeHalf, NoteMark, Footnote, Endnote, FootnoteStart,
+    EndnoteStart, FootnoteArabic, FootnoteLowerLetter, FootnoteUpperLetter, FootnoteLowerRoman, FootnoteUpperRoman,
+    FootnoteSymbols, EndnoteArabic, EndnoteLowerLetter, EndnoteUpperLetter, EndnoteLowerRoman, EndnoteUpperRoman,
+    EndnoteSymbols, NestedTableProperties,
     ParagraphDefaults, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstLineIndent,
     SpaceBefore, SpaceAfter, TabPosition, BarTab, TabCenter, TabRight, TabDecimal, PageBreakBefore, Paragraph, Line,
     Page, Tab, Cell, Row, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
@@ -70,6 +89,9 @@ enum class Keyword : std::uint8_t {
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.
 Keyword findKeyword(std::string_view word);
+
+/// Every word the reader knows, as written after the backslash.
+std::vector<std::string_view> keywordNames();
 
 /// Words up to this many letters have a lookup of their own: nearly every word of a real file.
 inline constexpr std::size_t kShortWordLength = 8;

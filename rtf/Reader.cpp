@@ -14,22 +14,8 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
-
 constexpr bool isLetter(unsigned char byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
 constexpr bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-
-constexpr std::array<std::int8_t, 256> kHexValue = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (int digit = 0; digit < 10; ++digit)
-        table['0' + digit] = static_cast<std::int8_t>(digit);
-    for (int digit = 0; digit < 6; ++digit) {
-        table['a' + digit] = static_cast<std::int8_t>(10 + digit);
-        table['A' + digit] = static_cast<std::int8_t>(10 + digit);
-    }
-    return table;
-}();
 
 // Bytes that the fast scanner copies straight into the text: printable ASCII but the three
 // characters that start RTF syntax.
@@ -66,57 +52,6 @@ std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
     return static_cast<std::size_t>(position - begin);
 }
 
-int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
-
-// The words that set one member of the character state, which make up most words of a formatted
-// file: a table says which member and how the parameter gives its value, so that they take one
-// path without the keyword switch.
-enum class CharWordKind : std::uint8_t {
-    None,
-    Switch, ///< on without a parameter or with one other than 0
-    Off,    ///< always 0
-    Number, ///< the parameter, not below 0
-    Size,   ///< half points: the parameter up to the largest size, 24 when missing or not above 0
-};
-struct CharWord {
-    int CharState::*member = nullptr;
-    CharWordKind kind = CharWordKind::None;
-    CharFormatCache::KeyField field; ///< the member's place in the packed key
-};
-constexpr std::array<CharWord, 256> kCharWords = [] {
-    std::array<CharWord, 256> table{};
-    const auto set = [&table](Keyword keyword, int CharState::*member, CharWordKind kind,
-                              CharFormatCache::KeyField field) {
-        table[static_cast<std::size_t>(keyword)] = CharWord{member, kind, field};
-    };
-    set(Keyword::Bold, &CharState::bold, CharWordKind::Switch, CharFormatCache::kBold);
-    set(Keyword::Italic, &CharState::italic, CharWordKind::Switch, CharFormatCache::kItalic);
-    set(Keyword::Underline, &CharState::underline, CharWordKind::Switch, CharFormatCache::kUnderline);
-    set(Keyword::UnderlineNone, &CharState::underline, CharWordKind::Off, CharFormatCache::kUnderline);
-    set(Keyword::Strike, &CharState::strikeOut, CharWordKind::Switch, CharFormatCache::kStrikeOut);
-    set(Keyword::Font, &CharState::font, CharWordKind::Number, CharFormatCache::kFont);
-    set(Keyword::FontSize, &CharState::halfPoints, CharWordKind::Size, CharFormatCache::kHalfPoints);
-    set(Keyword::ColorIndex, &CharState::color, CharWordKind::Number, CharFormatCache::kColor);
-    return table;
-}();
-
-// The value a CharWord gives its member.
-int charWordValue(CharWordKind kind, bool hasParameter, int parameter)
-{
-    switch (kind) {
-    case CharWordKind::Switch:
-        return static_cast<int>(!hasParameter || parameter != 0);
-    case CharWordKind::Number:
-        return std::max(parameter, 0);
-    case CharWordKind::Size:
-        return parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24;
-    case CharWordKind::None:
-    case CharWordKind::Off:
-        break;
-    }
-    return 0;
-}
-
 } // namespace
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
@@ -133,6 +68,13 @@ Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     // spares the copies and fresh pages of a growing run list, which cost more than the reading;
     // pages of the reservation that no run reaches are never touched.
     m_document.runs.reserve(bytes.size() / 16);
+    const auto at = [](Destination destination) { return static_cast<std::size_t>(destination); };
+    m_destinations[at(Destination::FontTable)] = &m_fontTable;
+    m_destinations[at(Destination::ColorTable)] = &m_colorTable;
+    m_destinations[at(Destination::StyleSheet)] = &m_styleSheet;
+    m_destinations[at(Destination::FieldInstruction)] = &m_fieldInstruction;
+    m_destinations[at(Destination::Picture)] = &m_pictureReader;
+    m_destinations[at(Destination::UnicodePair)] = &m_unicodePair;
 }
 
 void Reader::report(Problem problem, std::string_view message)
@@ -218,6 +160,7 @@ void Reader::openGroup()
     }
     m_stack.push_back(m_state);
     m_state.ignorable = false;
+    m_state.textAtOpen = m_builder.length();
 }
 
 void Reader::closeGroup()
@@ -231,8 +174,20 @@ void Reader::closeGroup()
     }
     if (m_stack.empty())
         return;
-    const GroupState inner = m_state;
-    m_state = m_stack.back();
+    const GroupState& outer = m_stack.back();
+    // A paragraph word in a group that wrote text into the paragraph still counts for that
+    // paragraph, as Word and LibreOffice read {\qc text}\par: the group's end restores it only
+    // for the paragraphs after.
+    if (m_state.destination == Destination::Text && m_builder.length() > std::max(m_state.textAtOpen, m_paragraphStart)) {
+        const unsigned fields = differingParagraphFields(m_state.paragraph, outer.paragraph);
+        if (fields != 0) [[unlikely]] {
+            copyParagraphFields(m_carried, m_state.paragraph, fields);
+            m_carriedFields |= fields;
+        }
+    }
+    const Destination innerDestination = m_state.destination;
+    const int innerField = m_state.field;
+    m_state = outer;
     m_stack.pop_back();
     m_charChanged = true;
     m_charKeyKnown = false;
@@ -242,27 +197,11 @@ void Reader::closeGroup()
         m_tabSets.pop_back();
         m_tabsChanged = true;
     }
-    if (inner.destination != m_state.destination)
-        endDestination(inner);
-}
-
-void Reader::endDestination(const GroupState& inner)
-{
-    switch (inner.destination) {
-    case Destination::FontTable:
-        if (m_fontOpen)
-            finishFont();
-        break;
-    case Destination::ColorTable:
-        if (m_colorSet)
-            finishColor();
-        break;
-    case Destination::Picture:
-        finishPicture();
-        break;
-    case Destination::Text:
-    case Destination::FieldInstruction:
-        break;
+    if (innerField != m_state.field && innerField >= 0) [[unlikely]]
+        finishField(m_fields[static_cast<std::size_t>(innerField)]);
+    if (innerDestination != m_state.destination) {
+        if (DestinationReader* reader = m_destinations[static_cast<std::size_t>(innerDestination)])
+            reader->finish();
     }
 }
 
@@ -307,18 +246,6 @@ void Reader::skipGroup()
         closeGroup();
 }
 
-// A format word of the body: the member set, and the packed key of the state kept up to date
-// with it, so that finding the format after it reads no member back. A value too large for the
-// key leaves the key to be packed again from the state.
-inline void Reader::setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value)
-{
-    m_state.character.*member = value;
-    const std::uint64_t bits = std::uint64_t(static_cast<std::uint32_t>(value)) + field.bias;
-    m_charKey = (m_charKey & ~field.mask()) | (bits << field.shift);
-    m_charKeyKnown &= bits < (std::uint64_t{1} << field.width);
-    m_charChanged = true;
-}
-
 // Body text of the document, with no \uN fallback or double-byte character under way: what the
 // body loop may read.
 bool Reader::inBody() const
@@ -336,6 +263,10 @@ bool Reader::readBody()
     const char* const start = m_position;
     const char* position = m_position;
     const char* const end = m_end;
+    // The slot cannot change inside the loop: the words that set it end the loop.
+    const CharWordTable& charWords = m_state.fontSlot == FontSlot::High || m_state.fontSlot == FontSlot::DoubleByte
+        ? kCharWordsAfterSlot
+        : kCharWords;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {
@@ -343,14 +274,13 @@ bool Reader::readBody()
             if (end - position < 32 || !isLetter(static_cast<unsigned char>(position[1]))
                 || !scanUsualWord(position + 1, word))
                 break;
-            const CharWord charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
+            const CharWord& charWord = charWords[static_cast<std::size_t>(word.keyword)];
             if (charWord.kind == CharWordKind::None) {
                 m_position = word.end;
                 apply(word.keyword, word.hasParameter, word.parameter);
                 return true;
             }
-            setCharMember(charWord.member, charWord.field,
-                          charWordValue(charWord.kind, word.hasParameter, word.parameter));
+            applyCharWord(charWord, word.hasParameter, word.parameter);
             position = word.end;
         } else if (isPlainByte(byte)) {
             // Formats first, which also tells whether the code page of the text keeps ASCII as
@@ -411,25 +341,7 @@ void Reader::readText()
 
 void Reader::readHex()
 {
-    const auto* position = reinterpret_cast<const unsigned char*>(m_position);
-    const auto* const end = reinterpret_cast<const unsigned char*>(m_end);
-    std::string& data = m_picture.data;
-    while (position < end) {
-        const unsigned char byte = *position;
-        if (byte == '\\' || byte == '{' || byte == '}')
-            break;
-        ++position;
-        const int value = kHexValue[byte];
-        if (value < 0)
-            continue;
-        if (m_nibble < 0) {
-            m_nibble = value;
-        } else {
-            data.push_back(static_cast<char>((m_nibble << 4) | value));
-            m_nibble = -1;
-        }
-    }
-    m_position = reinterpret_cast<const char*>(position);
+    m_position = m_pictureReader.hex(m_position, m_end);
 }
 
 void Reader::readControl()
@@ -561,8 +473,8 @@ void Reader::readControlSymbol(char symbol)
     case '\'': {
         int value = 0;
         int digits = 0;
-        while (digits < 2 && m_position < m_end && kHexValue[static_cast<unsigned char>(*m_position)] >= 0) {
-            value = value * 16 + kHexValue[static_cast<unsigned char>(*m_position)];
+        while (digits < 2 && m_position < m_end && kHexDigits[static_cast<unsigned char>(*m_position)] >= 0) {
+            value = value * 16 + kHexDigits[static_cast<unsigned char>(*m_position)];
             ++m_position;
             ++digits;
         }
@@ -606,285 +518,6 @@ void Reader::readControlSymbol(char symbol)
     default:
         m_skip = 0;
         return;
-    }
-}
-
-void Reader::applyDestination(Keyword keyword)
-{
-    switch (keyword) {
-    case Keyword::FontTable:
-        m_state.destination = Destination::FontTable;
-        m_fontOpen = false;
-        break;
-    case Keyword::ColorTable:
-        m_state.destination = Destination::ColorTable;
-        m_colors.clear();
-        m_colorSet = false;
-        tablesChanged();
-        break;
-    case Keyword::Field:
-        m_fields.emplace_back();
-        m_state.field = static_cast<int>(m_fields.size() - 1);
-        m_state.destination = Destination::Text;
-        break;
-    case Keyword::FieldInstruction:
-        if (m_state.field < 0)
-            skipGroup();
-        else
-            m_state.destination = Destination::FieldInstruction;
-        break;
-    case Keyword::FieldResult:
-        m_state.destination = Destination::Text;
-        if (m_state.field >= 0) {
-            const int link = linkOf(m_fields[static_cast<std::size_t>(m_state.field)]);
-            if (link >= 0)
-                m_state.character.link = link;
-        }
-        break;
-    case Keyword::Picture:
-        m_state.destination = Destination::Picture;
-        startPicture();
-        break;
-    case Keyword::ShapePicture:
-        break;
-    default:
-        skipGroup();
-        break;
-    }
-}
-
-void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
-{
-    m_skip = 0;
-    const bool on = !hasParameter || parameter != 0;
-    CharState& character = m_state.character;
-    ParagraphState& paragraph = m_state.paragraph;
-    const bool inText = m_state.destination == Destination::Text;
-    m_charChanged = true;
-    m_charKeyKnown = false;
-    m_paragraphChanged = true;
-
-    if (m_state.ignorable) {
-        m_state.ignorable = false;
-        const bool understood = keyword == Keyword::FieldInstruction || keyword == Keyword::ShapePicture
-            || keyword == Keyword::Picture || keyword == Keyword::FieldResult;
-        if (!understood) {
-            skipGroup();
-            return;
-        }
-    }
-
-    switch (keyword) {
-    case Keyword::Unknown:
-    case Keyword::Rtf:
-        break;
-    case Keyword::Ignorable:
-    case Keyword::FontTable:
-    case Keyword::ColorTable:
-    case Keyword::Field:
-    case Keyword::FieldInstruction:
-    case Keyword::FieldResult:
-    case Keyword::Picture:
-    case Keyword::ShapePicture:
-        applyDestination(keyword);
-        break;
-
-    case Keyword::Ansi:
-        m_ansiCodePage = 1252;
-        tablesChanged();
-        break;
-    case Keyword::Mac:
-        m_ansiCodePage = 10000;
-        tablesChanged();
-        break;
-    case Keyword::Pc:
-        m_ansiCodePage = 437;
-        tablesChanged();
-        break;
-    case Keyword::Pca:
-        m_ansiCodePage = 850;
-        tablesChanged();
-        break;
-    case Keyword::AnsiCodePage:
-        if (codepage::singleByteTable(parameter) != nullptr || codepage::isDoubleByte(parameter)) {
-            m_ansiCodePage = parameter;
-            tablesChanged();
-        }
-        break;
-    case Keyword::DefaultFont:
-        m_defaultFont = parameter;
-        tablesChanged();
-        break;
-    case Keyword::UnicodeSkip:
-        m_state.unicodeSkip = hasParameter ? std::max(parameter, 0) : 1;
-        break;
-    case Keyword::Unicode:
-        if (hasParameter) {
-            const int value = parameter < 0 ? parameter + 65536 : parameter;
-            emitChar(value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : kReplacement);
-            m_skip = m_state.unicodeSkip;
-        }
-        break;
-    case Keyword::Binary: {
-        const auto available = static_cast<std::size_t>(m_end - m_position);
-        auto count = static_cast<std::size_t>(std::max(parameter, 0));
-        if (count > available) {
-            report(Problem::ShortBinary, "\\bin data runs past the end of the input");
-            count = available;
-        }
-        if (m_state.destination == Destination::Picture)
-            m_picture.data.append(m_position, count);
-        m_position += count;
-        break;
-    }
-
-    case Keyword::Font:
-        if (m_state.destination == Destination::FontTable) {
-            if (m_fontOpen)
-                finishFont();
-            m_fontOpen = true;
-            m_fontNumber = std::max(parameter, 0);
-            m_font = FontEntry{};
-            m_fontName.clear();
-        } else {
-            character.font = std::max(parameter, 0);
-        }
-        break;
-    case Keyword::FontCharset:
-        m_font.charset = std::clamp(parameter, 0, 255);
-        m_font.charsetGiven = true;
-        break;
-    case Keyword::FontPitch:
-        m_font.pitchAndFamily = (m_font.pitchAndFamily & 0xF0) | (parameter & 3);
-        break;
-    case Keyword::FontNil:
-    case Keyword::FontBidi:
-    case Keyword::FontRoman:
-    case Keyword::FontSwiss:
-    case Keyword::FontModern:
-    case Keyword::FontScript:
-    case Keyword::FontDecor:
-    case Keyword::FontTech: {
-        int family = 0;
-        switch (keyword) {
-        case Keyword::FontRoman: family = 1; break;
-        case Keyword::FontSwiss: family = 2; break;
-        case Keyword::FontModern: family = 3; break;
-        case Keyword::FontScript: family = 4; break;
-        case Keyword::FontDecor:
-        case Keyword::FontTech: family = 5; break;
-        default: break;
-        }
-        m_font.pitchAndFamily = (m_font.pitchAndFamily & 0x03) | (family << 4);
-        break;
-    }
-    case Keyword::Red:
-        m_color.red = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-    case Keyword::Green:
-        m_color.green = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-    case Keyword::Blue:
-        m_color.blue = static_cast<std::uint8_t>(std::clamp(parameter, 0, 255));
-        m_colorSet = true;
-        break;
-
-    case Keyword::Plain: {
-        const int link = character.link;
-        character = CharState{};
-        character.link = link;
-        break;
-    }
-    case Keyword::Bold: character.bold = on; break;
-    case Keyword::Italic: character.italic = on; break;
-    case Keyword::Underline: character.underline = on; break;
-    case Keyword::UnderlineNone: character.underline = false; break;
-    case Keyword::Strike: character.strikeOut = on; break;
-    case Keyword::Superscript: character.vertical = VerticalAlignment::Superscript; break;
-    case Keyword::Subscript: character.vertical = VerticalAlignment::Subscript; break;
-    case Keyword::NoSuperSub: character.vertical = VerticalAlignment::Baseline; break;
-    case Keyword::FontSize:
-        character.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : 24;
-        break;
-    case Keyword::ColorIndex: character.color = std::max(parameter, 0); break;
-
-    case Keyword::ParagraphDefaults:
-        paragraph = ParagraphState{};
-        m_state.nextTabKind = TabKind::Left;
-        break;
-    case Keyword::AlignLeft: paragraph.alignment = Alignment::Left; break;
-    case Keyword::AlignCenter: paragraph.alignment = Alignment::Center; break;
-    case Keyword::AlignRight: paragraph.alignment = Alignment::Right; break;
-    case Keyword::AlignJustify: paragraph.alignment = Alignment::Justify; break;
-    case Keyword::LeftIndent: paragraph.leftIndent = clampTwips(parameter); break;
-    case Keyword::RightIndent: paragraph.rightIndent = clampTwips(parameter); break;
-    case Keyword::FirstLineIndent: paragraph.firstLineIndent = clampTwips(parameter); break;
-    case Keyword::SpaceBefore: paragraph.spaceBefore = clampTwips(parameter); break;
-    case Keyword::SpaceAfter: paragraph.spaceAfter = clampTwips(parameter); break;
-    case Keyword::TabPosition: addTab(clampTwips(parameter)); break;
-    case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; break;
-    case Keyword::TabCenter: m_state.nextTabKind = TabKind::Center; break;
-    case Keyword::TabRight: m_state.nextTabKind = TabKind::Right; break;
-    case Keyword::TabDecimal: m_state.nextTabKind = TabKind::Decimal; break;
-    case Keyword::PageBreakBefore: paragraph.pageBreakBefore = on; break;
-
-    case Keyword::Paragraph:
-        if (inText)
-            paragraphBreak();
-        break;
-    case Keyword::Line:
-        if (inText)
-            emitChar(kLineBreak);
-        break;
-    case Keyword::Page:
-        if (inText)
-            pageBreak();
-        break;
-    case Keyword::Tab:
-        if (inText)
-            emitChar(kTab);
-        break;
-    case Keyword::Cell:
-        if (inText) {
-            if (m_pending != Pending::None)
-                flushPending();
-            m_pending = Pending::CellEnd;
-        }
-        break;
-    case Keyword::Row:
-        if (inText) {
-            if (m_pending == Pending::CellEnd)
-                m_pending = Pending::None;
-            paragraphBreak();
-        }
-        break;
-
-    case Keyword::EmDash: emitChar(u'\u2014'); break;
-    case Keyword::EnDash: emitChar(u'\u2013'); break;
-    case Keyword::EmSpace: emitChar(u'\u2003'); break;
-    case Keyword::EnSpace: emitChar(u'\u2002'); break;
-    case Keyword::QuarterEmSpace: emitChar(u'\u2005'); break;
-    case Keyword::Bullet: emitChar(u'\u2022'); break;
-    case Keyword::LeftQuote: emitChar(u'\u2018'); break;
-    case Keyword::RightQuote: emitChar(u'\u2019'); break;
-    case Keyword::LeftDoubleQuote: emitChar(u'\u201C'); break;
-    case Keyword::RightDoubleQuote: emitChar(u'\u201D'); break;
-    case Keyword::ZeroWidthJoiner: emitChar(u'\u200D'); break;
-    case Keyword::ZeroWidthNonJoiner: emitChar(u'\u200C'); break;
-    case Keyword::LeftToRightMark: emitChar(u'\u200E'); break;
-    case Keyword::RightToLeftMark: emitChar(u'\u200F'); break;
-
-    case Keyword::PngBlip: m_pictureKind = PictureKind::Png; break;
-    case Keyword::JpegBlip: m_pictureKind = PictureKind::Jpeg; break;
-    case Keyword::OtherBlip: m_pictureKind = PictureKind::Other; break;
-    case Keyword::PictureWidth: m_pictureWidth = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureHeight: m_pictureHeight = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureWidthGoal: m_pictureWidthGoal = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureHeightGoal: m_pictureHeightGoal = std::clamp(parameter, 0, kMaxTwips); break;
-    case Keyword::PictureScaleX: m_pictureScaleX = std::clamp(parameter, 1, 10000); break;
-    case Keyword::PictureScaleY: m_pictureScaleY = std::clamp(parameter, 1, 10000); break;
     }
 }
 

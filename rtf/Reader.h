@@ -7,6 +7,7 @@
 #include "Keywords.h"
 #include "ReaderState.h"
 #include "Rtf.h"
+#include "Words.h"
 
 #include <array>
 #include <cassert>
@@ -36,7 +37,12 @@ private:
         FormatBudget = 64,
     };
     enum class Pending : std::uint8_t { None, ParagraphEnd, CellEnd };
-    enum class PictureKind : std::uint8_t { Unknown, Png, Jpeg, Other };
+    friend class FontTableReader;
+    friend class ColorTableReader;
+    friend class StyleSheetReader;
+    friend class FieldInstructionReader;
+    friend class PictureReader;
+    friend class UnicodePairReader;
 
     struct CodePage {
         int number = 1252;
@@ -53,8 +59,15 @@ private:
     };
     struct Field {
         std::u16string instruction;
-        int link = -2; ///< index into m_links, -1 when the field is no hyperlink, -2 before \fldrslt
+        int link = -2; ///< index into m_links, -1 when the field is no hyperlink, -2 before the instruction is read
+        std::size_t textAtStart = 0; ///< the length of the text at \field
+        std::u16string symbolFace;   ///< a SYMBOL field's \f face, empty for the result's
+        int symbol = -1;             ///< a SYMBOL field's character code, -1 for other fields
+        int symbolHalfPoints = 0;    ///< a SYMBOL field's \s size, 0 for the result's
+        bool symbolUnicode = false;  ///< the code is a Unicode value (\u), not a byte in the face's code page
     };
+    enum class NoteKind : std::uint8_t { Footnote, Endnote };
+    enum class NumberFormat : std::uint8_t { Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Symbols };
     struct TabSet {
         std::vector<TabStop> stops;
         std::size_t depth = 0; ///< group depth that created it; only that depth may change it in place
@@ -81,17 +94,28 @@ private:
 
     void readControl();
     void setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value);
+    void applyCharWord(const CharWord& word, bool hasParameter, int parameter);
     void scanParameter(const char* position, ControlWord& word);
     bool scanUsualWord(const char* position, ControlWord& word);
     bool scanShortWord(const char* position, ControlWord& word);
     void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);
     void apply(Keyword keyword, bool hasParameter, int parameter);
+    bool applyDocumentWord(const Word& word);
+    bool applyFontWord(const Word& word);
+    bool applyStyleWord(const Word& word);
+    // The general path, by kind of word; each is true when it took the word.
+    bool applyBreak(Keyword keyword);
+    bool applyLayoutWord(const Word& word);
+    bool applyNoteWord(const Word& word);
     void applyDestination(Keyword keyword);
+    void enterDestination(Destination destination);
+    DestinationReader* destinationReader() const { return m_destinations[static_cast<std::size_t>(m_state.destination)]; }
 
     void emitByte(std::uint8_t byte);
     void emitSymbol(char16_t character);
     void emitChar(char16_t character);
+    void emitInFace(char16_t character, int font);
     void flushBytes();
 
     const CodePage& codePage(int number);
@@ -114,10 +138,15 @@ private:
     void addTab(int position);
 
     void finishFont();
-    void finishColor();
-    void startPicture();
-    void finishPicture();
+    void appendPicture(Picture picture);
+    void readInstruction(Field& field);
     int linkOf(Field& field);
+    void finishField(Field& field);
+    void emitNoteMark();
+    void readSymbolInstruction(Field& field);
+    int addFont(std::u16string_view name);
+    void applyStyle(const StyleProperties* style);
+    void resetCharacter();
 
     const char* m_begin;
     const char* m_position;
@@ -131,6 +160,15 @@ private:
     GroupState m_state;
     std::vector<GroupState> m_stack;
     std::size_t m_overflow = 0; ///< groups opened past the depth cap; they share the innermost state
+
+    FontTableReader m_fontTable{*this};
+    ColorTableReader m_colorTable{*this};
+    StyleSheetReader m_styleSheet{*this};
+    FieldInstructionReader m_fieldInstruction{*this};
+    PictureReader m_pictureReader{*this};
+    UnicodePairReader m_unicodePair{*this};
+    /// The reader of each destination but the document's text.
+    std::array<DestinationReader*, kDestinationCount> m_destinations{};
 
     int m_ansiCodePage = 1252;
     int m_defaultFont = 0;
@@ -150,23 +188,20 @@ private:
     std::u16string m_fontName;
 
     std::vector<Color> m_colors;
-    Color m_color;
-    bool m_colorSet = false;
+    int m_nextAddedFont = -2; ///< the number of the next face added for a SYMBOL field; counts down
+    std::unordered_map<std::string, int> m_facesByName; ///< the faces SYMBOL fields named, and their numbers
 
     std::vector<Field> m_fields;
     std::vector<SharedString> m_links;
     std::vector<TabSet> m_tabSets;
     bool m_tabsChanged = false;
 
-    Picture m_picture;
-    PictureKind m_pictureKind = PictureKind::Unknown;
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    int m_pictureWidthGoal = 0;
-    int m_pictureHeightGoal = 0;
-    int m_pictureScaleX = 100;
-    int m_pictureScaleY = 100;
-    int m_nibble = -1;
+    std::array<int, 2> m_noteNumbers{1, 1};                                  ///< the next footnote's and endnote's
+    std::array<NumberFormat, 2> m_noteFormats{NumberFormat::Arabic, NumberFormat::LowerRoman};
+
+    ParagraphState m_carried;      ///< members that groups closed in this paragraph set for it
+    unsigned m_carriedFields = 0;  ///< which members of m_carried count
+    std::size_t m_paragraphStart = 0; ///< the length of the text where the paragraph being read starts
 
     CharFormatCache m_charCache;
     bool m_charChanged = true;      ///< the character state may differ from the builder's format
@@ -211,6 +246,27 @@ inline void Reader::syncChar()
     const std::uint32_t entry = cached != nullptr ? *cached : charFormatEntry(m_state.character);
     m_builder.setCharFormatIndex(entry & ~kCodedText);
     m_asciiText = (entry & kCodedText) == 0;
+    // After \dbch\f or \hich\f the text's bytes are read in that face's code page.
+    if (m_state.textFont != kSameFont) [[unlikely]]
+        m_asciiText = fontCodePage(m_state.textFont).asciiIdentity;
+}
+
+// A character word, from the body loop and from the general path alike.
+inline void Reader::applyCharWord(const CharWord& word, bool hasParameter, int parameter)
+{
+    setCharMember(word.member, word.field, charWordValue(word, hasParameter, parameter));
+}
+
+// A format word of the body: the member set, and the packed key of the state kept up to date
+// with it, so that finding the format after it reads no member back. A value too large for the
+// key leaves the key to be packed again from the state.
+inline void Reader::setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value)
+{
+    m_state.character.*member = value;
+    const std::uint64_t bits = std::uint64_t(static_cast<std::uint32_t>(value)) + field.bias;
+    m_charKey = (m_charKey & ~field.mask()) | (bits << field.shift);
+    m_charKeyKnown &= bits < (std::uint64_t{1} << field.width);
+    m_charChanged = true;
 }
 
 } // namespace rtf

@@ -4,6 +4,7 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <cctype>
 
 // The half of the reader that turns what the syntax yields into the model: characters through
 // code pages, paragraph and character formats, the font and colour tables, pictures and links.
@@ -81,7 +82,119 @@ std::u16string hyperlinkTarget(std::u16string_view instruction)
     return url;
 }
 
+bool sameFaceName(std::string_view left, std::string_view right)
+{
+    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The characters Word shows in a run's East Asian face: Hangul Jamo, the CJK blocks with kana,
+// Bopomofo and Yi, Hangul syllables, CJK compatibility ideographs and forms, full- and half-width forms.
+bool isEastAsian(char16_t character)
+{
+    return (character >= 0x1100 && character <= 0x11FF) || (character >= 0x2E80 && character <= 0xA4CF)
+        || (character >= 0xAC00 && character <= 0xD7AF) || (character >= 0xF900 && character <= 0xFAFF)
+        || (character >= 0xFE30 && character <= 0xFE4F) || (character >= 0xFF00 && character <= 0xFFEF);
+}
+
+std::u16string arabicNumber(int number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string romanNumber(int number, bool upper)
+{
+    static constexpr std::pair<int, std::string_view> kValues[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                                   {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                                   {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                                   {1, "i"}};
+    std::u16string text;
+    for (const auto& [value, letters] : kValues) {
+        for (; number >= value; number -= value) {
+            for (const char letter : letters)
+                text.push_back(static_cast<char16_t>(upper ? letter - 'a' + 'A' : letter));
+        }
+    }
+    return text;
+}
+
+// A note's number as Word shows it: 1 2 3, a b c ... z aa bb, i ii iii, or * † ‡ § ** ††. Numbers
+// that would take more than a few characters in letters or symbols show in digits.
+template <typename Format>
+std::u16string noteNumber(int number, Format format)
+{
+    constexpr int kMostRepeats = 8;
+    const auto repeated = [number](std::u16string_view symbols) {
+        const auto count = static_cast<int>(symbols.size());
+        const int repeats = (number - 1) / count + 1;
+        if (repeats > kMostRepeats)
+            return arabicNumber(number);
+        return std::u16string(static_cast<std::size_t>(repeats), symbols[static_cast<std::size_t>((number - 1) % count)]);
+    };
+    if (number < 1)
+        return arabicNumber(number);
+    switch (format) {
+    case Format::LowerLetter: return repeated(u"abcdefghijklmnopqrstuvwxyz");
+    case Format::UpperLetter: return repeated(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    case Format::LowerRoman: return number < 4000 ? romanNumber(number, false) : arabicNumber(number);
+    case Format::UpperRoman: return number < 4000 ? romanNumber(number, true) : arabicNumber(number);
+    case Format::Symbols: return repeated(u"*\u2020\u2021\u00A7");
+    case Format::Arabic: break;
+    }
+    return arabicNumber(number);
+}
+
 } // namespace
+
+// SYMBOL code [\f "face"] [\s points] [\u] [\a] [\j] [\h]: the code in decimal or 0x hex.
+void Reader::readSymbolInstruction(Field& field)
+{
+    const std::vector<std::u16string> words = instructionWords(field.instruction);
+    if (words.size() < 2 || !equalsIgnoringCase(words[0], "SYMBOL"))
+        return;
+    const std::u16string& code = words[1];
+    const bool hex = code.size() > 2 && code[0] == u'0' && (code[1] | 0x20) == u'x';
+    long value = 0;
+    for (std::size_t index = hex ? 2 : 0; index < code.size(); ++index) {
+        const char16_t digit = code[index];
+        int number = -1;
+        if (digit >= u'0' && digit <= u'9')
+            number = digit - u'0';
+        else if (hex && (digit | 0x20) >= u'a' && (digit | 0x20) <= u'f')
+            number = (digit | 0x20) - u'a' + 10;
+        if (number < 0)
+            return;
+        value = value * (hex ? 16 : 10) + number;
+        if (value > 0xFFFF)
+            return;
+    }
+    if (code.empty() || value == 0)
+        return;
+    field.symbol = static_cast<int>(value);
+    for (std::size_t index = 2; index < words.size(); ++index) {
+        const std::u16string& word = words[index];
+        if (word.size() != 2 || word[0] != u'\\')
+            continue;
+        const char16_t option = static_cast<char16_t>(word[1] | 0x20);
+        if (option == u'u') {
+            field.symbolUnicode = true;
+        } else if (option == u'f' && index + 1 < words.size()) {
+            // A face name ends at ';' in the font table, so none can hold one.
+            const std::u16string& face = words[++index];
+            field.symbolFace = face.substr(0, std::min(face.find(u';'), kMaxFaceName));
+        } else if (option == u's' && index + 1 < words.size()) {
+            int points = 0;
+            for (const char16_t digit : words[++index]) {
+                if (digit < u'0' || digit > u'9')
+                    break;
+                points = std::min(points * 10 + (digit - u'0'), kMaxHalfPoints);
+            }
+            field.symbolHalfPoints = std::min(points * 2, kMaxHalfPoints);
+        }
+    }
+}
 
 void Reader::emitByte(std::uint8_t byte)
 {
@@ -137,39 +250,37 @@ void Reader::flushBytes()
 
 void Reader::emitChar(char16_t character)
 {
-    switch (m_state.destination) {
-    case Destination::Text:
-        if (character == kParagraphEnd) {
-            paragraphBreak();
-            return;
-        }
-        if (character == kObject)
-            character = kReplacement;
-        beginContent();
-        m_builder.appendChar(character);
-        return;
-    case Destination::FontTable:
-        if (!m_fontOpen)
-            return;
-        if (character == u';')
-            finishFont();
-        else if (m_fontName.size() < kMaxFaceName)
-            m_fontName.push_back(character);
-        return;
-    case Destination::ColorTable:
-        if (character == u';')
-            finishColor();
-        return;
-    case Destination::FieldInstruction:
-        if (m_state.field >= 0) {
-            std::u16string& instruction = m_fields[static_cast<std::size_t>(m_state.field)].instruction;
-            if (instruction.size() < kMaxInstruction)
-                instruction.push_back(character);
-        }
-        return;
-    case Destination::Picture:
+    if (m_state.destination != Destination::Text) {
+        if (DestinationReader* reader = destinationReader())
+            reader->text(character);
         return;
     }
+    if (character == kParagraphEnd) {
+        paragraphBreak();
+        return;
+    }
+    if (character == kObject)
+        character = kReplacement;
+    if (character >= 0x80 && (m_state.highFont != kSameFont || m_state.eastAsianFont != kSameFont)) [[unlikely]] {
+        emitInFace(character, isEastAsian(character) ? m_state.eastAsianFont : m_state.highFont);
+        return;
+    }
+    beginContent();
+    m_builder.appendChar(character);
+}
+
+// A character in an associated face of the state's: the state's format with that face, for this
+// character alone.
+void Reader::emitInFace(char16_t character, int font)
+{
+    beginContent();
+    if (font != kSameFont && font != m_state.character.font) {
+        CharState state = m_state.character;
+        state.font = font;
+        m_builder.setCharFormatIndex(charFormatEntry(state) & ~kCodedText);
+        m_charChanged = true;
+    }
+    m_builder.appendChar(character);
 }
 
 const Reader::CodePage& Reader::codePage(int number)
@@ -212,13 +323,13 @@ const Reader::CodePage& Reader::currentCodePage()
 {
     if (m_state.destination == Destination::FontTable)
         return codePage(codePageForCharset(m_font.charset, m_font.charsetGiven, true));
-    return fontCodePage(m_state.character.font);
+    return fontCodePage(m_state.textFont != kSameFont ? m_state.textFont : m_state.character.font);
 }
 
 // The code page of the text of font `number` (-1 for the default font).
 const Reader::CodePage& Reader::fontCodePage(int number)
 {
-    const int font = number < 0 ? m_defaultFont : number;
+    const int font = number == -1 ? m_defaultFont : number;
     const bool small = font >= 0 && font < static_cast<int>(m_pageOfFont.size());
     if (small && m_pageOfFont[static_cast<std::size_t>(font)] != nullptr)
         return *m_pageOfFont[static_cast<std::size_t>(font)];
@@ -268,6 +379,9 @@ void Reader::paragraphBreak()
     syncParagraph();
     m_pendingMarkFormat = markFormatIndex();
     m_pending = Pending::ParagraphEnd;
+    m_paragraphStart = m_builder.length();
+    m_carriedFields = 0;
+    m_paragraphChanged = true;
 }
 
 void Reader::pageBreak()
@@ -279,6 +393,8 @@ void Reader::pageBreak()
     m_charChanged = true;
     m_builder.endParagraph();
     m_pageBreakPending = true;
+    m_paragraphStart = m_builder.length();
+    m_carriedFields = 0;
     m_paragraphChanged = true;
     syncParagraph();
 }
@@ -290,7 +406,9 @@ void Reader::syncParagraph()
     if (!m_paragraphChanged)
         return;
     m_paragraphChanged = false;
-    const ParagraphState& state = m_state.paragraph;
+    ParagraphState state = m_state.paragraph;
+    if (m_carriedFields != 0) [[unlikely]]
+        copyParagraphFields(state, m_carried, m_carriedFields);
     const bool pageBreak = state.pageBreakBefore || m_pageBreakPending;
     if (m_paragraphSynced && !m_tabsChanged && state == m_syncedParagraph && pageBreak == m_syncedPageBreak)
         return;
@@ -334,7 +452,7 @@ std::uint32_t Reader::charFormatEntry(const CharState& state)
 std::uint32_t Reader::internCharFormat(const CharState& state)
 {
     CharFormat format;
-    const auto font = m_fonts.find(state.font < 0 ? m_defaultFont : state.font);
+    const auto font = m_fonts.find(state.font == -1 ? m_defaultFont : state.font);
     if (font != m_fonts.end()) {
         format.fontName = font->second.name;
         format.charset = font->second.charset;
@@ -345,7 +463,7 @@ std::uint32_t Reader::internCharFormat(const CharState& state)
     format.italic = state.italic;
     format.underline = state.underline;
     format.strikeOut = state.strikeOut;
-    format.vertical = state.vertical;
+    format.vertical = static_cast<VerticalAlignment>(state.vertical);
     // \cf0 is the automatic colour whatever the table's first entry says.
     if (state.color > 0 && static_cast<std::size_t>(state.color) < m_colors.size())
         format.color = m_colors[static_cast<std::size_t>(state.color)];
@@ -409,62 +527,120 @@ void Reader::finishFont()
     tablesChanged();
 }
 
-// An entry without colour words is the automatic colour (the usual empty first entry).
-void Reader::finishColor()
+void Reader::appendPicture(Picture picture)
 {
-    Color color;
-    if (m_colorSet) {
-        color = m_color;
-        color.automatic = false;
-    }
-    m_colors.push_back(color);
-    m_color = Color{};
-    m_colorSet = false;
-    tablesChanged();
+    if (m_state.destination != Destination::Text)
+        return;
+    beginContent();
+    m_builder.appendPicture(std::move(picture));
 }
 
-void Reader::startPicture()
+// A field's instruction, read once: a HYPERLINK's target, a SYMBOL's character and face.
+void Reader::readInstruction(Field& field)
 {
-    m_picture = Picture{};
-    m_pictureKind = PictureKind::Unknown;
-    m_pictureWidth = m_pictureHeight = 0;
-    m_pictureWidthGoal = m_pictureHeightGoal = 0;
-    m_pictureScaleX = m_pictureScaleY = 100;
-    m_nibble = -1;
-}
-
-// Only PNG and JPEG are kept; the shown size is the goal size scaled, or the pixel size at 96 dpi.
-void Reader::finishPicture()
-{
-    if (m_pictureKind == PictureKind::Png || m_pictureKind == PictureKind::Jpeg) {
-        const auto shown = [](int goal, int pixels, int scale) {
-            const std::int64_t twips = goal > 0 ? goal : std::int64_t(pixels) * 15;
-            return static_cast<int>(std::clamp<std::int64_t>(twips * scale / 100, 0, kMaxTwips));
-        };
-        m_picture.format = m_pictureKind == PictureKind::Png ? PictureFormat::Png : PictureFormat::Jpeg;
-        m_picture.widthTwips = shown(m_pictureWidthGoal, m_pictureWidth, m_pictureScaleX);
-        m_picture.heightTwips = shown(m_pictureHeightGoal, m_pictureHeight, m_pictureScaleY);
-        if (m_state.destination == Destination::Text) {
-            beginContent();
-            m_builder.appendPicture(std::move(m_picture));
-        }
+    if (field.link != -2)
+        return;
+    field.link = -1;
+    const std::u16string target = hyperlinkTarget(field.instruction);
+    if (!target.empty()) {
+        m_links.push_back(unicode::toUtf8(target));
+        field.link = static_cast<int>(m_links.size() - 1);
+    } else {
+        readSymbolInstruction(field);
     }
-    startPicture();
+    field.instruction.clear();
+    field.instruction.shrink_to_fit();
 }
 
 int Reader::linkOf(Field& field)
 {
-    if (field.link == -2) {
-        const std::u16string target = hyperlinkTarget(field.instruction);
-        field.link = -1;
-        if (!target.empty()) {
-            m_links.push_back(unicode::toUtf8(target));
-            field.link = static_cast<int>(m_links.size() - 1);
-        }
-        field.instruction.clear();
-        field.instruction.shrink_to_fit();
-    }
+    readInstruction(field);
     return field.link;
+}
+
+// SYMBOL fields whose stored result is empty show their character, in their face and size.
+void Reader::finishField(Field& field)
+{
+    readInstruction(field);
+    if (field.symbol < 0 || m_builder.length() != field.textAtStart || m_state.destination != Destination::Text)
+        return;
+    const CharState character = m_state.character;
+    const int highFont = m_state.highFont;
+    const int eastAsianFont = m_state.eastAsianFont;
+    const int textFont = m_state.textFont;
+    m_state.highFont = m_state.eastAsianFont = m_state.textFont = kSameFont;
+    if (!field.symbolFace.empty())
+        m_state.character.font = addFont(field.symbolFace);
+    if (field.symbolHalfPoints > 0)
+        m_state.character.halfPoints = field.symbolHalfPoints;
+    m_charChanged = true;
+    m_charKeyKnown = false;
+    if (field.symbolUnicode || field.symbol > 0xFF) {
+        emitChar(static_cast<char16_t>(field.symbol));
+    } else {
+        emitByte(static_cast<std::uint8_t>(field.symbol));
+        flushBytes();
+    }
+    m_state.character = character;
+    m_state.highFont = highFont;
+    m_state.eastAsianFont = eastAsianFont;
+    m_state.textFont = textFont;
+    m_charChanged = true;
+    m_charKeyKnown = false;
+}
+
+// The font entry of a face a field names: the table's own when it has one of that name, else
+// one added for it with a number no file gives.
+int Reader::addFont(std::u16string_view name)
+{
+    const std::string face = unicode::toUtf8(name);
+    if (const auto found = m_facesByName.find(face); found != m_facesByName.end())
+        return found->second;
+    int number = kSameFont;
+    for (const auto& [fontNumber, font] : m_fonts) {
+        if (m_facesByName.size() < 64 && sameFaceName(font.name.str(), face)) {
+            number = fontNumber;
+            break;
+        }
+    }
+    if (number == kSameFont) {
+        number = m_nextAddedFont--;
+        const bool wasOpen = m_fontOpen;
+        const int openNumber = m_fontNumber;
+        const FontEntry openFont = m_font;
+        const std::u16string openName = m_fontName;
+        m_fontNumber = number;
+        // The entry gives no charset: the face's own, if it is a symbol face, or the document's.
+        m_font = FontEntry{};
+        m_fontName = name;
+        finishFont();
+        m_fontOpen = wasOpen;
+        m_fontNumber = openNumber;
+        m_font = openFont;
+        m_fontName = openName;
+    }
+    m_facesByName.emplace(face, number);
+    return number;
+}
+
+// The mark of the footnote or endnote that follows: Word writes {\super\chftn}{\footnote ...},
+// with \ftnalt first in an endnote.
+void Reader::emitNoteMark()
+{
+    const std::string_view after(m_position, static_cast<std::size_t>(std::min<std::ptrdiff_t>(m_end - m_position, 256)));
+    NoteKind kind = NoteKind::Footnote;
+    if (const std::size_t note = after.find("\\footnote"); note != std::string_view::npos) {
+        std::string_view rest = after.substr(note + 9);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
+            rest.remove_prefix(1);
+        if (rest.starts_with("\\ftnalt") && (rest.size() == 7 || !std::isalpha(static_cast<unsigned char>(rest[7]))))
+            kind = NoteKind::Endnote;
+    }
+    const auto index = static_cast<std::size_t>(kind);
+    const std::u16string mark = noteNumber(m_noteNumbers[index], m_noteFormats[index]);
+    m_noteNumbers[index] = std::min(m_noteNumbers[index] + 1, 1'000'000);
+    for (const char16_t character : mark)
+        emitChar(character);
 }
 
 } // namespace rtf

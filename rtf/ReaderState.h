@@ -25,9 +25,18 @@ enum class Destination : std::uint8_t {
     Text,             ///< the document
     FontTable,        ///< face names of \fonttbl entries
     ColorTable,       ///< only the ';' that ends each \colortbl entry
-    FieldInstruction, ///< \fldinst: collected, then parsed for a HYPERLINK target
+    FieldInstruction, ///< \fldinst: collected, then parsed for a HYPERLINK or SYMBOL field
     Picture,          ///< hex digits (or \bin bytes) of a \pict
+    StyleSheet,       ///< the \stylesheet's entries: their numbers, what they are based on, their words
+    UnicodePair,      ///< \upr: its ANSI half is skipped, its \ud half read where the \upr stands
 };
+inline constexpr std::size_t kDestinationCount = 7;
+
+/// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows.
+enum class FontSlot : std::uint8_t { Any, Low, High, DoubleByte };
+
+/// An associated face that is not set: the text shows in the character state's face.
+inline constexpr int kSameFont = -2147483647 - 1;
 
 struct CharState {
     int font = -1;          ///< \f number; -1 is the \deff font. Reset by \plain.
@@ -40,7 +49,7 @@ struct CharState {
     int italic = 0;         ///< \i. Reset by \plain.
     int underline = 0;      ///< \ul and its styles, \ulnone. Reset by \plain.
     int strikeOut = 0;      ///< \strike, \striked. Reset by \plain.
-    VerticalAlignment vertical = VerticalAlignment::Baseline; ///< \super, \sub, \nosupersub. Reset by \plain.
+    int vertical = 0;       ///< a VerticalAlignment: \super, \sub, \nosupersub, \up, \dn. Reset by \plain.
     friend bool operator==(const CharState&, const CharState&) = default;
 };
 
@@ -64,6 +73,12 @@ struct GroupState {
     int unicodeSkip = 1;                         ///< \uc: fallback characters after \uN; only the group's end restores it.
     int field = -1;                              ///< the \field this group is part of; set by \field.
     bool ignorable = false;                      ///< \* seen; cleared by the next control word and by '{'.
+    Destination outsidePair = Destination::Text; ///< where the text of a \upr's \ud half goes; set by \upr.
+    FontSlot fontSlot = FontSlot::Any;           ///< \loch \hich \dbch. Only the group's end restores it.
+    int highFont = kSameFont;                    ///< \hich\f, \hich\af: the face of other non-ASCII text. Reset by \plain.
+    int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
+    int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
+    std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
 };
 
 } // namespace rtf

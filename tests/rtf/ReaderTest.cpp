@@ -173,7 +173,8 @@ TEST(Reader, ParagraphFormats)
                                             {6000, rtf::TabKind::Left}};
     EXPECT_EQ(paragraphOf(document, u"tabs").tabs, tabs);
     EXPECT_EQ(paragraphOf(document, u"plain"), rtf::ParagraphFormat()) << "\\pard resets";
-    EXPECT_EQ(paragraphOf(document, u"y").alignment, rtf::Alignment::Center) << "the format at the \\par counts";
+    EXPECT_EQ(paragraphOf(document, u"y").alignment, rtf::Alignment::Right)
+        << "a paragraph word in a group that wrote text into the paragraph counts for it";
     EXPECT_EQ(paragraphOf(document, u"z").alignment, rtf::Alignment::Right);
     EXPECT_EQ(paragraphOf(document, u"w").alignment, rtf::Alignment::Center) << "the group restored \\qc";
 }

@@ -1,0 +1,310 @@
+#include "Destinations.h"
+
+#include "Reader.h"
+#include "Words.h"
+
+#include <algorithm>
+
+namespace rtf {
+
+void FontTableReader::start()
+{
+    m_reader.m_fontOpen = false;
+}
+
+bool FontTableReader::word(const Word& word)
+{
+    Reader::FontEntry& font = m_reader.m_font;
+    int family = -1;
+    switch (word.keyword) {
+    case Keyword::Font:
+        if (m_reader.m_fontOpen)
+            m_reader.finishFont();
+        m_reader.m_fontOpen = true;
+        m_reader.m_fontNumber = std::max(word.parameter, 0);
+        font = Reader::FontEntry{};
+        m_reader.m_fontName.clear();
+        return true;
+    case Keyword::FontCharset:
+        font.charset = std::clamp(word.parameter, 0, 255);
+        font.charsetGiven = true;
+        return true;
+    case Keyword::FontPitch:
+        font.pitchAndFamily = (font.pitchAndFamily & 0xF0) | (word.parameter & 3);
+        return true;
+    case Keyword::FontNil:
+    case Keyword::FontBidi: family = 0; break;
+    case Keyword::FontRoman: family = 1; break;
+    case Keyword::FontSwiss: family = 2; break;
+    case Keyword::FontModern: family = 3; break;
+    case Keyword::FontScript: family = 4; break;
+    case Keyword::FontDecor:
+    case Keyword::FontTech: family = 5; break;
+    default: return false;
+    }
+    font.pitchAndFamily = (font.pitchAndFamily & 0x03) | (family << 4);
+    return true;
+}
+
+void FontTableReader::text(char16_t character)
+{
+    if (!m_reader.m_fontOpen)
+        return;
+    if (character == u';')
+        m_reader.finishFont();
+    else if (m_reader.m_fontName.size() < kMaxFaceName)
+        m_reader.m_fontName.push_back(character);
+}
+
+void FontTableReader::finish()
+{
+    if (m_reader.m_fontOpen)
+        m_reader.finishFont();
+}
+
+void ColorTableReader::start()
+{
+    m_reader.m_colors.clear();
+    m_color = Color{};
+    m_set = false;
+    m_reader.tablesChanged();
+}
+
+bool ColorTableReader::word(const Word& word)
+{
+    const auto value = static_cast<std::uint8_t>(std::clamp(word.parameter, 0, 255));
+    switch (word.keyword) {
+    case Keyword::Red: m_color.red = value; break;
+    case Keyword::Green: m_color.green = value; break;
+    case Keyword::Blue: m_color.blue = value; break;
+    default: return false;
+    }
+    m_set = true;
+    return true;
+}
+
+void ColorTableReader::text(char16_t character)
+{
+    if (character == u';')
+        finishEntry();
+}
+
+// An entry without colour words is the automatic colour (the usual empty first entry). The
+// last entry may lack its ';'.
+void ColorTableReader::finishEntry()
+{
+    Color color;
+    if (m_set) {
+        color = m_color;
+        color.automatic = false;
+    }
+    m_reader.m_colors.push_back(color);
+    m_color = Color{};
+    m_set = false;
+    m_reader.tablesChanged();
+}
+
+void StyleSheetReader::start()
+{
+    m_open = false;
+}
+
+// Each entry is a style number word (none for paragraph style 0), the style's properties and
+// its name up to ';'. The entry's other words are taken here, so that none changes the text's state.
+bool StyleSheetReader::word(const Word& word)
+{
+    const auto open = [this](Kind kind, int number) {
+        if (m_open && m_numbered)
+            finishEntry();
+        if (!m_open) {
+            m_entry = Style{};
+            m_open = true;
+        }
+        m_numbered = true;
+        m_kind = kind;
+        m_number = std::max(number, 0);
+    };
+    switch (word.keyword) {
+    case Keyword::ParagraphStyle: open(Kind::Paragraph, word.parameter); return true;
+    case Keyword::CharacterStyle:
+    case Keyword::SectionStyle:
+    case Keyword::TableStyle: open(Kind::Other, word.parameter); return true;
+    default: break;
+    }
+    if (!m_open) {
+        m_entry = Style{};
+        m_open = true;
+        m_numbered = false;
+        m_kind = Kind::Paragraph;
+        m_number = 0;
+    }
+    if (word.keyword == Keyword::BasedOn) {
+        // 222 is Word's "based on nothing".
+        m_entry.basedOn = word.parameter == 222 ? -1 : word.parameter;
+        return true;
+    }
+    if (const unsigned field = applyParagraphWord(m_entry.own.paragraph, word); field != 0) {
+        m_entry.own.paragraphFields |= field;
+        return true;
+    }
+    switch (word.keyword) {
+    case Keyword::Font:
+    case Keyword::AssociatedFont:
+    case Keyword::Plain:
+    case Keyword::LowAnsiFonts:
+    case Keyword::HighAnsiFonts:
+    case Keyword::DoubleByteFonts:
+    case Keyword::ParagraphDefaults:
+    case Keyword::TabPosition:
+    case Keyword::BarTab:
+    case Keyword::TabCenter:
+    case Keyword::TabRight:
+    case Keyword::TabDecimal:
+        return true;
+    default:
+        return kCharWords[static_cast<std::size_t>(word.keyword)].kind != CharWordKind::None;
+    }
+}
+
+void StyleSheetReader::text(char16_t character)
+{
+    if (character == u';')
+        finishEntry();
+}
+
+void StyleSheetReader::finishEntry()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_kind == Kind::Paragraph)
+        m_paragraphStyles[m_number] = m_entry;
+}
+
+// The paragraphs that name no style are in style 0, so its properties are the text's from here on.
+void StyleSheetReader::finish()
+{
+    finishEntry();
+    m_reader.applyStyle(paragraphStyle(0));
+}
+
+// A style's properties over those of the style it is based on, and so on down the chain. The
+// chain is followed without recursion and each style resolved once, so that any sheet costs
+// time in proportion to its size; a chain that comes back on itself is cut where it does.
+const StyleProperties* StyleSheetReader::resolved(Styles& styles, int number)
+{
+    const auto found = styles.find(number);
+    if (found == styles.end())
+        return nullptr;
+    if (found->second.resolved)
+        return &found->second.whole;
+    std::vector<Style*> chain;
+    Style* style = &found->second;
+    while (style != nullptr && !style->resolved && !style->resolving) {
+        style->resolving = true;
+        chain.push_back(style);
+        const auto base = style->basedOn >= 0 ? styles.find(style->basedOn) : styles.end();
+        style = base != styles.end() ? &base->second : nullptr;
+    }
+    const StyleProperties* base = style != nullptr && style->resolved ? &style->whole : nullptr;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        Style& current = **link;
+        StyleProperties whole = base != nullptr ? *base : StyleProperties{};
+        copyParagraphFields(whole.paragraph, current.own.paragraph, current.own.paragraphFields);
+        whole.paragraphFields |= current.own.paragraphFields;
+        current.whole = whole;
+        current.resolved = true;
+        current.resolving = false;
+        base = &current.whole;
+    }
+    return &found->second.whole;
+}
+
+void FieldInstructionReader::text(char16_t character)
+{
+    if (m_reader.m_state.field < 0)
+        return;
+    std::u16string& instruction = m_reader.m_fields[static_cast<std::size_t>(m_reader.m_state.field)].instruction;
+    if (instruction.size() < kMaxInstruction)
+        instruction.push_back(character);
+}
+
+void PictureReader::start()
+{
+    m_picture = Picture{};
+    m_kind = Kind::Unknown;
+    m_width = m_height = 0;
+    m_widthGoal = m_heightGoal = 0;
+    m_scaleX = m_scaleY = 100;
+    m_nibble = -1;
+}
+
+bool PictureReader::word(const Word& word)
+{
+    const int length = std::clamp(word.parameter, 0, kMaxTwips);
+    const int scale = std::clamp(word.parameter, 1, 10000);
+    switch (word.keyword) {
+    case Keyword::PngBlip: m_kind = Kind::Png; return true;
+    case Keyword::JpegBlip: m_kind = Kind::Jpeg; return true;
+    case Keyword::OtherBlip: m_kind = Kind::Other; return true;
+    case Keyword::PictureWidth: m_width = length; return true;
+    case Keyword::PictureHeight: m_height = length; return true;
+    case Keyword::PictureWidthGoal: m_widthGoal = length; return true;
+    case Keyword::PictureHeightGoal: m_heightGoal = length; return true;
+    case Keyword::PictureScaleX: m_scaleX = scale; return true;
+    case Keyword::PictureScaleY: m_scaleY = scale; return true;
+    default: return false;
+    }
+}
+
+const char* PictureReader::hex(const char* position, const char* end)
+{
+    std::string& data = m_picture.data;
+    for (; position < end; ++position) {
+        const auto byte = static_cast<unsigned char>(*position);
+        if (byte == '\\' || byte == '{' || byte == '}')
+            break;
+        const int value = kHexDigits[byte];
+        if (value < 0)
+            continue;
+        if (m_nibble < 0) {
+            m_nibble = value;
+        } else {
+            data.push_back(static_cast<char>((m_nibble << 4) | value));
+            m_nibble = -1;
+        }
+    }
+    return position;
+}
+
+// Only PNG and JPEG are kept; the shown size is the goal size scaled, or the pixel size at 96 dpi.
+void PictureReader::finish()
+{
+    if (m_kind == Kind::Png || m_kind == Kind::Jpeg) {
+        const auto shown = [](int goal, int pixels, int scale) {
+            const std::int64_t twips = goal > 0 ? goal : std::int64_t(pixels) * 15;
+            return static_cast<int>(std::clamp<std::int64_t>(twips * scale / 100, 0, kMaxTwips));
+        };
+        m_picture.format = m_kind == Kind::Png ? PictureFormat::Png : PictureFormat::Jpeg;
+        m_picture.widthTwips = shown(m_widthGoal, m_width, m_scaleX);
+        m_picture.heightTwips = shown(m_heightGoal, m_height, m_scaleY);
+        m_reader.appendPicture(std::move(m_picture));
+    }
+    start();
+}
+
+void UnicodePairReader::start()
+{
+    m_depth = m_reader.depth();
+}
+
+bool UnicodePairReader::word(const Word& word)
+{
+    if (word.keyword == Keyword::UnicodeHalf)
+        m_reader.m_state.destination = m_reader.m_state.outsidePair;
+    else if (m_reader.depth() > m_depth)
+        m_reader.skipGroup();
+    return true;
+}
+
+} // namespace rtf

@@ -1,0 +1,167 @@
+#pragma once
+
+// The readers of the groups whose text is not the document's: each is told when its group
+// starts, gets the group's control words and text, and is told when the group ends. The body of
+// the document is read by Reader itself.
+
+#include "Document.h"
+#include "Keywords.h"
+#include "ReaderState.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rtf {
+
+class Reader;
+
+/// A control word as read: its keyword and its optional numeric parameter.
+struct Word {
+    Keyword keyword = Keyword::Unknown;
+    bool hasParameter = false;
+    int parameter = 0;
+};
+
+class DestinationReader {
+public:
+    explicit DestinationReader(Reader& reader) : m_reader(reader) {}
+    virtual ~DestinationReader() = default;
+    DestinationReader(const DestinationReader&) = delete;
+    DestinationReader& operator=(const DestinationReader&) = delete;
+
+    /// The destination's word was read: its group starts.
+    virtual void start() {}
+    /// A control word of the group; false when the reader should apply it as anywhere else.
+    virtual bool word(const Word& word) = 0;
+    /// A character of the group's text.
+    virtual void text(char16_t character) = 0;
+    /// The bytes of a \bin in the group.
+    virtual void binary(std::string_view) {}
+    /// The group ended.
+    virtual void finish() {}
+
+protected:
+    Reader& m_reader;
+};
+
+/// \fonttbl: each entry's number, charset, family and face name.
+class FontTableReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t character) override;
+    void finish() override;
+};
+
+/// \colortbl: one colour per ';'.
+class ColorTableReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t character) override;
+
+private:
+    void finishEntry();
+    Color m_color;
+    bool m_set = false;
+};
+
+/// The paragraph properties a style gives, and which of them it gives.
+struct StyleProperties {
+    ParagraphState paragraph;
+    unsigned paragraphFields = 0; ///< bits as applyParagraphWord gives them
+};
+
+/// \stylesheet: the paragraph styles (\s), each with the style it is based on, resolved through
+/// its \sbasedon chain when first used.
+///
+/// Only their paragraph properties are kept. Word's reader takes the character words of the
+/// text as its whole character format, not as changes to the style's, which is why Word repeats
+/// a style's character words after each \s; LibreOffice reads them so, and so does this reader:
+/// text after \s2 without \fs shows at 12 points whatever size style 2 gives.
+class StyleSheetReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t character) override;
+    void finish() override;
+
+    /// The properties of paragraph style `number`, or null when the sheet has no such style.
+    const StyleProperties* paragraphStyle(int number) { return resolved(m_paragraphStyles, number); }
+
+private:
+    enum class Kind : std::uint8_t { Paragraph, Other };
+    struct Style {
+        StyleProperties own;
+        StyleProperties whole; ///< own over the based-on style's, once resolved
+        int basedOn = -1;
+        bool resolved = false;
+        bool resolving = false; ///< on the chain being resolved
+    };
+    using Styles = std::unordered_map<int, Style>;
+    static const StyleProperties* resolved(Styles& styles, int number);
+    void finishEntry();
+
+    Styles m_paragraphStyles;
+    Style m_entry;
+    Kind m_kind = Kind::Paragraph;
+    int m_number = 0;
+    bool m_open = false;
+    bool m_numbered = false; ///< the open entry's number word was read
+};
+
+/// \fldinst: the field's instruction, collected for the field's result.
+class FieldInstructionReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    bool word(const Word&) override { return false; }
+    void text(char16_t character) override;
+};
+
+/// \pict: the picture's kind, sizes and data.
+class PictureReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t) override {}
+    void binary(std::string_view bytes) override { m_picture.data.append(bytes); }
+    void finish() override;
+
+    /// Reads hex digits of the picture's data from `position` up to the next '\\', '{' or '}'
+    /// or `end`; where it stopped.
+    const char* hex(const char* position, const char* end);
+
+private:
+    enum class Kind : std::uint8_t { Unknown, Png, Jpeg, Other };
+    Picture m_picture;
+    Kind m_kind = Kind::Unknown;
+    int m_width = 0;
+    int m_height = 0;
+    int m_widthGoal = 0;
+    int m_heightGoal = 0;
+    int m_scaleX = 100;
+    int m_scaleY = 100;
+    int m_nibble = -1;
+};
+
+/// \upr: a group in two forms, ANSI then \ud Unicode. The ANSI form is skipped and the
+/// Unicode form read as if it stood in the \upr's place (Word 97 and Word for Mac put the font
+/// table there).
+class UnicodePairReader final : public DestinationReader {
+public:
+    using DestinationReader::DestinationReader;
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t) override {}
+
+private:
+    std::size_t m_depth = 0; ///< the depth of the \upr's group: words in groups below it skip them
+};
+
+} // namespace rtf

@@ -1,0 +1,194 @@
+// What real producers write beyond the plain syntax, each read as Word and LibreOffice show it:
+// two-form groups, starred words inside groups, note marks, symbol fields, nested tables, style
+// sheets, associated faces, raised text, and paragraph words inside groups.
+
+#include "RtfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using rtftest::formatOf;
+using rtftest::paragraphOf;
+using rtftest::read;
+using rtftest::visible;
+
+struct TextCase {
+    const char* behaviour;
+    const char* rtf;
+    const char* text;
+};
+
+TEST(ProducerReading, TextOfEachConstruct)
+{
+    const TextCase cases[] = {
+        {"\\upr shows its \\ud half only", R"({\rtf1 Gamma {\upr{[G]}{\*\ud{[\u915G]}}} end})", "Gamma [Γ] end"},
+        {"\\upr with words in its ANSI half", R"({\rtf1 a{\upr{\f1 x}{\*\ud{\f1 y}}}b})", "ayb"},
+        {"\\upr with its forms' text directly inside", R"({\rtf1 a{\upr x{\*\ud y}}b})", "ayb"},
+        {"\\* before a known word inside a group", R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt \*\cs13 Allan}} x})",
+         "Allan x"},
+        {"\\* before an unknown word takes the rest of its group",
+         R"({\rtf1 a{\b b\*\unknownword c}d})", "abd"},
+        {"footnote marks number themselves", R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} b{\super\chftn}{\footnote x}})",
+         "massa.1 b2"},
+        {"endnotes count apart, in lower roman by default",
+         R"({\rtf1 a{\chftn}{\footnote \ftnalt {\chftn} E.}b{\chftn}{\footnote F.}c{\chftn}{\footnote\ftnalt E.}})",
+         "aib1cii"},
+        {"the document's note number formats and start",
+         R"({\rtf1\ftnnauc\ftnstart3\aftnnchi a{\chftn}{\footnote F.}b{\chftn}{\footnote\ftnalt E.}c{\chftn}{\footnote\ftnalt E.}})",
+         "aCb*c†"},
+        {"section note formats", R"({\rtf1\sftnnrlc\saftnnar a{\chftn}{\footnote F.}b{\chftn}{\footnote\ftnalt E.}})", "aib1"},
+        {"SYMBOL field with an empty result", R"({\rtf1 A{\field{\*\fldinst SYMBOL 65 \\f "Arial"}{\fldrslt}}B})", "AAB"},
+        {"SYMBOL field with a Unicode code", R"({\rtf1 A{\field{\*\fldinst SYMBOL 8364 \\u}{\fldrslt }}B})", "A€B"},
+        {"SYMBOL field in hex without a result group", R"({\rtf1 A{\field{\*\fldinst SYMBOL 0x41}}B})", "AAB"},
+        {"SYMBOL field whose face name holds a ';'", R"({\rtf1 A{\field{\*\fldinst SYMBOL 66 \\f "X;Y"}}C})", "ABC"},
+        {"SYMBOL field with a stored result shows the result",
+         R"({\rtf1 A{\field{\*\fldinst SYMBOL 65}{\fldrslt x}}B})", "AxB"},
+        {"nested table cells once, without their fallback",
+         R"({\rtf1\trowd\cellx4000\pard\intbl\itap2 Inner\nestcell{\*\nesttableprops\trowd\cellx2000\nestrow})"
+         R"({\nonesttables Inner\par}\cell\row\pard After})",
+         "Inner¶¶After"},
+        {"text of a malformed \\nesttableprops is kept", R"({\rtf1 a{\*\nesttableprops Kept}b})", "aKeptb"},
+    };
+    for (const TextCase& row : cases) {
+        const rtf::Document document = read(row.rtf);
+        EXPECT_EQ(visible(document), row.text) << row.behaviour;
+        rtftest::expectWellFormed(document);
+        rtftest::expectRoundTrip(document, row.behaviour);
+    }
+}
+
+// Word 97 and Word for Mac put the font table inside \upr.
+TEST(ProducerReading, FontTableInsideAUnicodePair)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\ansi\deff0{\upr{\fonttbl{\f0\froman Times;}{\f1\fswiss Helv;}}{\*\ud{\fonttbl{\f0\froman Times New Roman;})"
+        R"({\f1\fswiss\fcharset161 Arial;}}}}\f1 \'e1 {\f0 x}})");
+    EXPECT_EQ(visible(document), "α x");
+    EXPECT_EQ(formatOf(document, u"α").fontName, "Arial");
+    EXPECT_EQ(formatOf(document, u"x").fontName, "Times New Roman");
+}
+
+TEST(ProducerReading, NoteMarksKeepTheirFormat)
+{
+    const rtf::Document document = read(R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} next})");
+    EXPECT_EQ(formatOf(document, u"1").vertical, rtf::VerticalAlignment::Superscript);
+    EXPECT_EQ(formatOf(document, u" next").vertical, rtf::VerticalAlignment::Baseline);
+}
+
+TEST(ProducerReading, SymbolFieldsShowInTheirFaceAndSize)
+{
+    const rtf::Document document = read(
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f0\fs20 A{\field{\*\fldinst SYMBOL 97 \\f "Symbol" \\s 14}{\fldrslt }})"
+        R"(B{\field{\*\fldinst SYMBOL 66 \\f "Some Face"}{\fldrslt}}C})");
+    EXPECT_EQ(visible(document), "AαBBC");
+    EXPECT_EQ(formatOf(document, u"α").fontName, "Symbol") << "the table's own entry of that face";
+    EXPECT_EQ(formatOf(document, u"α").halfPoints, 28);
+    EXPECT_EQ(formatOf(document, u"BB").fontName, "Arial");
+    const rtf::CharFormat& added = document.formatAt(document.text.find(u"BC"));
+    EXPECT_EQ(added.fontName, "Some Face");
+    EXPECT_EQ(added.halfPoints, 20);
+    EXPECT_EQ(formatOf(document, u"C").fontName, "Arial");
+}
+
+// Paragraph styles give their paragraph properties through their \sbasedon chains; the text's
+// character words are its whole character format, as in Word and LibreOffice.
+TEST(ProducerReading, StyleSheetParagraphProperties)
+{
+    const rtf::Document document = read(
+        R"({\rtf1{\stylesheet{\ql\sb100 Normal;}{\s1\sbasedon0\qc\li720\b\fs40 Heading;}{\s2\sbasedon1\sa240 Sub;})"
+        R"({\s3\sbasedon4\qr Loop A;}{\s4\sbasedon3\ri360 Loop B;}{\*\cs10\additive\b Strong;}})"
+        R"(\pard\plain normal\par\pard\plain\s1 heading\par\pard\plain\s2 sub\par\pard\plain\s3 loop\par)"
+        R"(\pard\plain\s1\ql explicit {\cs10 strong}\par\pard\s9 unknown\par})");
+    EXPECT_EQ(visible(document), "normal¶heading¶sub¶loop¶explicit strong¶unknown");
+    EXPECT_EQ(paragraphOf(document, u"normal").spaceBefore, 100) << "style 0 is the default paragraph style";
+    const rtf::ParagraphFormat& heading = paragraphOf(document, u"heading");
+    EXPECT_EQ(heading.alignment, rtf::Alignment::Center);
+    EXPECT_EQ(heading.leftIndent, 720);
+    EXPECT_EQ(heading.spaceBefore, 100) << "from the style it is based on";
+    EXPECT_FALSE(formatOf(document, u"heading").bold);
+    EXPECT_EQ(formatOf(document, u"heading").halfPoints, 24);
+    const rtf::ParagraphFormat& sub = paragraphOf(document, u"sub");
+    EXPECT_EQ(sub.alignment, rtf::Alignment::Center);
+    EXPECT_EQ(sub.spaceAfter, 240);
+    const rtf::ParagraphFormat& loop = paragraphOf(document, u"loop");
+    EXPECT_EQ(loop.alignment, rtf::Alignment::Right) << "a cycle of \\sbasedon is cut";
+    EXPECT_EQ(loop.rightIndent, 360);
+    EXPECT_EQ(paragraphOf(document, u"explicit").alignment, rtf::Alignment::Left) << "explicit words after the style";
+    EXPECT_FALSE(formatOf(document, u"strong").bold);
+    EXPECT_EQ(paragraphOf(document, u"unknown").spaceBefore, 100);
+}
+
+// Word and WPS write a face for each kind of text: \loch for ASCII, \hich for the rest of the
+// ANSI range, \dbch for East Asian text; the text's bytes are read in the code page of the face
+// named last.
+TEST(ProducerReading, AssociatedFacesByScript)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f1\fswiss\fcharset0 Arial;}{\f2\froman\fcharset0 Georgia;})"
+        R"({\f13\fnil\fcharset134 SimSun;}})"
+        R"(\pard\loch\f1\hich\f2\dbch\f13 Latin \'d6\'d0\'ce\'c4 mid\par)"
+        R"(\pard\hich\af2\dbch\af13\loch\f1 Word \u20013?\u25991? \u233? end\par)"
+        R"(\pard\plain\f1 {\dbch\f13 ascii}\u20013?\par})");
+    EXPECT_EQ(visible(document), "Latin 中文 mid¶Word 中文 é end¶ascii中");
+    EXPECT_EQ(formatOf(document, u"Latin").fontName, "Arial");
+    EXPECT_EQ(formatOf(document, u"中文 mid").fontName, "SimSun");
+    EXPECT_EQ(formatOf(document, u" mid").fontName, "Arial");
+    EXPECT_EQ(formatOf(document, u"Word").fontName, "Arial");
+    EXPECT_EQ(formatOf(document, u"中文 é").fontName, "SimSun");
+    EXPECT_EQ(formatOf(document, u"é").fontName, "Georgia");
+    EXPECT_EQ(formatOf(document, u" end").fontName, "Arial");
+    EXPECT_EQ(formatOf(document, u"ascii").fontName, "Arial");
+    EXPECT_EQ(document.formatAt(document.text.size() - 1).fontName, "Arial") << "\\plain and groups end the slots";
+}
+
+TEST(ProducerReading, RaisedAndLoweredText)
+{
+    const rtf::Document document = read(R"({\rtf1 x{\up6 raised} y{\dn4 lowered} {\up lifted}{\sub\up0 base}})");
+    EXPECT_EQ(formatOf(document, u"raised").vertical, rtf::VerticalAlignment::Superscript);
+    EXPECT_EQ(formatOf(document, u"lowered").vertical, rtf::VerticalAlignment::Subscript);
+    EXPECT_EQ(formatOf(document, u"lifted").vertical, rtf::VerticalAlignment::Superscript);
+    EXPECT_EQ(formatOf(document, u"base").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u" y").vertical, rtf::VerticalAlignment::Baseline);
+}
+
+// A paragraph word inside a group that wrote text into the paragraph and closed before the
+// \par counts for that paragraph, unless a later word in the paragraph sets the same property;
+// the paragraphs after take the state outside the group. A group that wrote no text changes
+// nothing. This is LibreOffice's reading.
+TEST(ProducerReading, ParagraphWordsInsideGroups)
+{
+    struct Case {
+        const char* behaviour;
+        const char* rtf;
+        rtf::Alignment first;
+        rtf::Alignment second;
+        int firstIndent;
+    };
+    using rtf::Alignment;
+    const Case cases[] = {
+        {"group with text", R"({\rtf1 {\qc a}\par b\par})", Alignment::Center, Alignment::Left, 0},
+        {"group with a paragraph end", R"({\rtf1 {\qc a\par}b\par})", Alignment::Center, Alignment::Left, 0},
+        {"group with text after its paragraph end", R"({\rtf1 {\qj a\par b}\par c})", Alignment::Justify,
+         Alignment::Justify, 0},
+        {"group without text", R"({\rtf1\qc a{\qr}b\par c})", Alignment::Center, Alignment::Center, 0},
+        {"a later word in the paragraph", R"({\rtf1 {\qc a}b\qr\par c})", Alignment::Right, Alignment::Right, 0},
+        {"other members stay", R"({\rtf1 {\li720 a}b\qc\par c})", Alignment::Center, Alignment::Center, 720},
+        {"nested groups", R"({\rtf1 {{\qc a}}\par b})", Alignment::Center, Alignment::Left, 0},
+        {"\\pard ends what groups set", R"({\rtf1 {\qc\li720 a}\pard b\par c})", Alignment::Left, Alignment::Left, 0},
+    };
+    for (const Case& row : cases) {
+        const rtf::Document document = read(row.rtf);
+        ASSERT_GE(document.paragraphs.size(), 2u) << row.behaviour;
+        const rtf::ParagraphFormat& first = document.paragraphFormats[document.paragraphs[0]];
+        const rtf::ParagraphFormat& second = document.paragraphFormats[document.paragraphs[1]];
+        EXPECT_EQ(first.alignment, row.first) << row.behaviour;
+        EXPECT_EQ(first.leftIndent, row.firstIndent) << row.behaviour;
+        EXPECT_EQ(second.alignment, row.second) << row.behaviour;
+        EXPECT_EQ(second.leftIndent, 0) << row.behaviour;
+    }
+}
+
+} // namespace

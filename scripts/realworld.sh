@@ -26,25 +26,51 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zns-realworld.XXXXXX")
 trap '[[ -n "${ZNS_REALWORLD_KEEP:-}" ]] && echo "realworld: kept $work" || rm -rf "$work"' EXIT
 
 # One word a line. White space is any Unicode space (no-break, the fixed-width spaces LibreOffice writes for a run
-# of spaces, ideographic); soft hyphens, zero-width spaces, direction marks and byte order marks are not words'
-# letters for anybody who reads the text, so they go.
+# of spaces, ideographic, and U+F020, the space of a symbol face as LibreOffice gives it); soft hyphens, zero-width
+# spaces, direction marks and byte order marks are not letters anybody sees, so they go.
 words() {
-  LC_ALL=C sed -e 's/\xef\xbb\xbf//g' -e 's/\xc2\xad//g' -e 's/\xe2\x80[\x8b\x8e\x8f\xaa-\xae]//g' \
+  { cat "$1"; echo; } | LC_ALL=C sed -e 's/\xef\xbb\xbf//g' -e 's/\xc2\xad//g' -e 's/\xe2\x80[\x8b\x8e\x8f\xaa-\xae]//g' \
       -e 's/\xc2\xa0/ /g' -e 's/\xe2\x80[\x80-\x8a\xa8\xa9\xaf]/ /g' -e 's/\xe2\x81\x9f/ /g' \
-      -e 's/\xe3\x80\x80/ /g' "$1" | LC_ALL=C tr -s ' \t\r\f\v\n' '\n' | LC_ALL=C sed '/^$/d'
+      -e 's/\xe3\x80\x80/ /g' -e 's/\xef\x80\xa0/ /g' | LC_ALL=C tr -s ' \t\r\f\v\n' '\n' | LC_ALL=C sed '/^$/d'
 }
 
-# The first difference of two word lists, a few words either side: "word 12: ours «…» | LibreOffice «…»".
+# The first difference of two word lists: where it starts, and the differing stretch of each side with a little
+# of what surrounds it (long words, as in Chinese or Japanese text without spaces, are cut to the part that differs).
 first_difference() {
-  local hunk start
-  hunk=$(diff "$1" "$2" | head -1) || true
-  [[ -n "$hunk" ]] || return 0
-  start=${hunk%%[acd,]*}
-  [[ $start -ge 1 ]] || start=1
-  local ours theirs
-  ours=$(awk -v s="$start" 'NR >= s - 2 && NR < s + 8 { printf "%s ", $0 }' "$1" | cut -c1-160)
-  theirs=$(awk -v s="$start" 'NR >= s - 2 && NR < s + 8 { printf "%s ", $0 }' "$2" | cut -c1-160)
-  echo "word $start: ours «${ours% }» | LibreOffice «${theirs% }»"
+  perl -CSD -e '
+    use utf8;
+    my @files = map { open my $f, "<:encoding(UTF-8)", $_ or die; [map { chomp; $_ } <$f>] } @ARGV;
+    my ($a, $b) = @files;
+    my $i = 0;
+    $i++ while $i < @$a && $i < @$b && $a->[$i] eq $b->[$i];
+    # The end of the first stretch that differs: the nearest place after it where three words agree again.
+    my $agree = sub { my ($u, $v) = @_; for my $n (0 .. 2) { return 0 if ($a->[$u + $n] // "\0") ne ($b->[$v + $n] // "\0") } 1 };
+    my ($j, $k) = ($#$a, $#$b);
+    FIND: for my $d (1 .. 400) {
+      for my $da (0 .. $d) {
+        my ($u, $v) = ($i + $da, $i + $d - $da);
+        last FIND if $u > @$a && $v > @$b;
+        if ($u <= @$a && $v <= @$b && ($u == @$a && $v == @$b || $agree->($u, $v))) { ($j, $k) = ($u - 1, $v - 1); last FIND }
+      }
+    }
+    my $x = join " ", @$a[$i .. $j];
+    my $y = join " ", @$b[$i .. $k];
+    my $p = 0;
+    $p++ while $p < length($x) && $p < length($y) && substr($x, $p, 1) eq substr($y, $p, 1);
+    my $s = 0;
+    $s++ while $s < length($x) - $p && $s < length($y) - $p && substr($x, -1 - $s, 1) eq substr($y, -1 - $s, 1);
+    my $cut = sub {
+      my ($t) = @_;
+      my $from = $p > 12 ? $p - 12 : 0;
+      my $to = length($t) - ($s > 12 ? $s - 12 : 0);
+      my $piece = substr($t, $from, $to - $from);
+      $piece = substr($piece, 0, 90) . "…" if length($piece) > 91;
+      ($from > 0 ? "…" : "") . $piece . ($to < length($t) && length($piece) <= 91 ? "…" : "");
+    };
+    my $before = $i > 0 ? $a->[$i - 1] : "";
+    $before = "…" . substr($before, -12) if length($before) > 13;
+    printf "word %d (after «%s»): ours «%s» | LibreOffice «%s»\n", $i + 1, $before, $cut->($x), $cut->($y);
+  ' "$1" "$2"
 }
 
 same=0
@@ -72,7 +98,8 @@ for rtf in "$fixtures"/*.rtf; do
   else
     ours_count=$(wc -l < "$work/$name.ours.words")
     lo_count=$(wc -l < "$work/$name.lo.words")
-    echo "DIFF $name ($ours_count words, LibreOffice $lo_count): $(first_difference "$work/$name.ours.words" "$work/$name.lo.words")"
+    changed=$(diff "$work/$name.ours.words" "$work/$name.lo.words" | grep -c '^[<>]' || true)
+    echo "DIFF $name ($ours_count words, LibreOffice $lo_count, $changed differ): $(first_difference "$work/$name.ours.words" "$work/$name.lo.words")"
     different+=("$name")
   fi
 done

@@ -3,7 +3,7 @@ BUILD    ?= build
 GENERATOR = -G Ninja
 JOBS     ?= $(shell nproc)
 
-.PHONY: run check build configure deps sanitize fuzz bench screenshots interop clean
+.PHONY: run check build configure deps sanitize fuzz bench screenshots interop realworld clean
 
 run: deps
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZNS_BUILD_TESTS=OFF >/dev/null
@@ -50,6 +50,12 @@ interop:
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/interop.sh $(BUILD)
+
+realworld:
+	@scripts/install-deps.sh run
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) --target rtfconv -j $(JOBS)
+	@scripts/realworld.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench

@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -339,13 +340,20 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         // No menu caption carries an access key, so Alt with a letter does nothing at all;
-        // a control would otherwise take the letter as typed text. Alt alone and F10 still
-        // reach the menu bar, which watches the keys before any control gets them.
+        // a control would otherwise take the letter as typed text. Alt alone still reaches
+        // the menu bar, which watches the keys before any control gets them.
         const auto* key = static_cast<const QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
         if (modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) && !key->text().isEmpty()
             && key->text().front().isPrint())
             return true;
+        // F10 is the other menu key: as on the Linux desktop, it opens the first menu.
+        auto* bar = qobject_cast<QMenuBar*>(static_cast<QVBoxLayout*>(layout())->menuBar());
+        if (key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && bar && bar->isVisible()
+            && !bar->actions().isEmpty()) {
+            bar->setActiveAction(bar->actions().front());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -116,6 +116,13 @@ TEST(MainWindow, AltWithALetterDoesNothingToTheDocument)
     QTest::keyClick(Form1->RichEdit1, Qt::Key_F);
     EXPECT_EQ(Form1->RichEdit1->toPlainText(), QStringLiteral("f")) << "without Alt the letter is typed";
     clickOn(Form1->SpeedButton1);
+
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_F10);
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == Form1->File1->menu(); }))
+        << "F10 opens the first menu";
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
 }
 
 TEST(MainWindow, PictureButtonsHaveAccessibleNamesAndNoHint)

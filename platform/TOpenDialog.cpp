@@ -1,11 +1,11 @@
 #include "TOpenDialog.h"
 
-#include <QApplication>
+#include "WindowPlacement.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QScreen>
 
 #include <memory>
 
@@ -56,10 +56,7 @@ QStringList TFileDialog::nameFilters(const QString& filter)
 
 bool TFileDialog::Execute()
 {
-    QWidget* owner = QApplication::activeWindow();
-    if (!owner)
-        owner = qobject_cast<QWidget*>(parent());
-    QFileDialog dialog(owner);
+    QFileDialog dialog(dialogOwner(this));
     dialog.setObjectName(objectName());
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
                       | QFileDialog::HideNameFilterDetails);
@@ -77,7 +74,7 @@ bool TFileDialog::Execute()
         dialog.setDirectory(offered.absolutePath());
         dialog.selectFile(offered.fileName());
     }
-    placeOnScreen(dialog);
+    placeDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
@@ -91,15 +88,4 @@ bool TFileDialog::Execute()
         if (selected == filters[index] || selected == parts.value(index * 2).simplified())
             FilterIndex = static_cast<int>(index) + 1;
     return true;
-}
-
-// A third of the free height above the dialog and two thirds below, centred across.
-void TFileDialog::placeOnScreen(QFileDialog& dialog) const
-{
-    dialog.adjustSize();
-    const QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    dialog.move(area.x() + (area.width() - dialog.width()) / 2, area.y() + (area.height() - dialog.height()) / 3);
 }

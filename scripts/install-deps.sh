@@ -8,7 +8,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [run]="qt6-base-dev qt6-translations-l10n qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
+  [run]="qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
   [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf"
   [print]="cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils"
   [interop]="libreoffice-writer-nogui"

@@ -52,13 +52,13 @@ nothing_new() { [ -z "$(comm -13 <(echo "$before") <(ls "$outbox" | sort))" ] &&
 check "a cancelled print dialog prints nothing" nothing_new
 
 menu Visualizza 3
-if setup=$(window_named "Print"); then
-  pass "'Anteprima di stampa' shows the printer set-up window"
+if setup=$(window_named "Print Setup"); then
+  pass "'Anteprima di stampa' shows the printer set-up window, titled Print Setup"
   shot "$setup" printer-setup
   activate "$setup"
   keys Escape
-  window_gone "Print" || abort "the printer set-up window did not close on Escape"
+  window_gone "Print Setup" || abort "the printer set-up window did not close on Escape"
 else
-  fail "'Anteprima di stampa' shows the printer set-up window"
+  fail "'Anteprima di stampa' shows the printer set-up window, titled Print Setup"
 fi
 finish

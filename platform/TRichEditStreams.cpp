@@ -4,6 +4,7 @@
 #include "FileWriter.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
+#include "SysUtils.h"
 
 #include <QFile>
 #include <QPointer>
@@ -48,7 +49,7 @@ bool readable(const QByteArray& path, const struct stat& status)
 // already shows what it is, and the open does not wait in case it changed meanwhile.
 std::string readDocumentFile(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = encodeFileName(fileName);
     struct stat status {};
     if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || !readable(path, status))
         cannotOpen(fileName);

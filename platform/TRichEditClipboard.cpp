@@ -45,13 +45,23 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     if (!cursor.hasSelection())
         return data;
-    const std::string rtfText = rtf::writeRtf(RichTextBridge::selectionToModel(cursor));
+    const rtf::Document model = RichTextBridge::selectionToModel(cursor);
+    const std::string rtfText = rtf::writeRtf(model);
     const QByteArray rtfBytes(rtfText.data(), qsizetype(rtfText.size()));
     for (const char* format : kRtfFormats)
         data->setData(QLatin1String(format), rtfBytes);
     const QTextDocumentFragment selection = cursor.selection();
     data->setHtml(selection.toHtml());
-    data->setText(selection.toPlainText());
+    if (RichTextBridge::mayHoldSoftBreaks(*document())) {
+        // The lines as the document has them, without the breaks made only to show them.
+        QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        data->setText(text);
+    } else {
+        data->setText(selection.toPlainText());
+    }
     return data;
 }
 
@@ -69,11 +79,15 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
         QTextDocumentFragment fragment;
         if (source->hasHtml())
             fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-        if (fragment.isEmpty() && source->hasText())
-            fragment = QTextDocumentFragment::fromPlainText(source->text());
-        if (fragment.isEmpty())
-            return;
-        cursor.insertFragment(fragment);
+        if (!fragment.isEmpty()) {
+            cursor.insertFragment(fragment);
+        } else {
+            // Plain text goes in as a file of it is read: line by line, over-long lines broken.
+            const QString text = source->hasText() ? source->text() : QString();
+            if (text.isEmpty())
+                return;
+            RichTextBridge::insertPlainText(cursor, text);
+        }
     }
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -113,8 +113,11 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
         if (format.charset != 0 || format.pitchAndFamily != 0) {
             result.setProperty(kCharsetProperty, format.charset);
             result.setProperty(kPitchAndFamilyProperty, format.pitchAndFamily);
-            result.setProperty(kMetricsFaceProperty, face);
         }
+        // Qt hashes a format's family list by its type alone: formats that differ only in their
+        // face would all share one hash, and each use of one compare it with all the others.
+        // The face as a string tells them apart.
+        result.setProperty(kMetricsFaceProperty, face);
     }
     result.setFontPointSize(format.halfPoints / 2.0);
     result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);

@@ -390,6 +390,8 @@ public:
 
     void run(int start, int end)
     {
+        // The text is at most as long as the stretch: written in place, it grows without copies.
+        m_builder.reserveText(std::size_t(end - start));
         bool firstBlock = true;
         for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
              block = block.next()) {
@@ -399,7 +401,7 @@ public:
                     break;
                 const QTextCharFormat separator = block.charFormat();
                 if (!separator.hasProperty(kSoftBreakProperty)) {
-                    m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), separator));
+                    m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), [&] { return separator; }));
                     m_builder.endParagraph();
                     m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
                 }
@@ -421,13 +423,14 @@ public:
                 appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from));
             }
         }
+        m_builder.finish();
     }
 
 private:
     void appendFragment(const QTextFragment& fragment, QStringView text)
     {
         const int formatIndex = fragment.charFormatIndex();
-        m_builder.setCharFormatIndex(modelCharFormat(formatIndex, fragment.charFormat()));
+        m_builder.setCharFormatIndex(modelCharFormat(formatIndex, [&] { return fragment.charFormat(); }));
         qsizetype pending = 0;
         for (qsizetype position = 0; position < text.size(); ++position) {
             if (text[position] != QChar::ObjectReplacementCharacter)
@@ -489,15 +492,17 @@ private:
         return picture;
     }
 
-    std::uint32_t modelCharFormat(int index, const QTextCharFormat& format)
+    // `format` gives the Qt format only when it is first met: most fragments share one met before.
+    template <typename Format>
+    std::uint32_t modelCharFormat(int index, const Format& format)
     {
         if (index < 0)
-            return m_builder.internCharFormat(charFormatOf(format));
+            return m_builder.internCharFormat(charFormatOf(format()));
         const auto slot = static_cast<std::size_t>(index);
         if (slot >= m_charFormats.size())
             m_charFormats.resize(slot + 1);
         if (!m_charFormats[slot])
-            m_charFormats[slot] = m_builder.internCharFormat(charFormatOf(format));
+            m_charFormats[slot] = m_builder.internCharFormat(charFormatOf(format()));
         return *m_charFormats[slot];
     }
 

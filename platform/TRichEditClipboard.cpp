@@ -5,9 +5,11 @@
 
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -37,32 +39,84 @@ std::optional<rtf::Document> rtfFrom(const QMimeData* source)
     return std::nullopt;
 }
 
+// What a copy offers: the selection taken as it is, each format made only once asked for.
+// Every Select all offers the whole document as the system's selection, seldom pasted.
+class SelectionMimeData : public QMimeData {
+public:
+    SelectionMimeData(rtf::Document model, const QFont& defaultFont)
+        : m_model(std::move(model))
+        , m_defaultFont(defaultFont)
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList offered;
+        for (const char* format : kRtfFormats)
+            offered << QLatin1String(format);
+        offered << QStringLiteral("text/html") << QStringLiteral("text/plain");
+        return offered;
+    }
+
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType == QLatin1String("text/plain"))
+            return plainText();
+        if (mimeType == QLatin1String("text/html"))
+            return html();
+        if (hasFormat(mimeType))
+            return rtf();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    QByteArray rtf() const
+    {
+        if (!m_rtf) {
+            const std::string written = rtf::writeRtf(m_model);
+            m_rtf = QByteArray(written.data(), qsizetype(written.size()));
+        }
+        return *m_rtf;
+    }
+
+    QString html() const
+    {
+        if (!m_html) {
+            QTextDocument document;
+            document.setDefaultFont(m_defaultFont);
+            RichTextBridge::fillDocument(document, m_model);
+            m_html = document.toHtml();
+        }
+        return *m_html;
+    }
+
+    // As Qt gives a selection's plain text: each paragraph or line break a LF, a no-break space a space.
+    QString plainText() const
+    {
+        QString text = QString::fromUtf16(m_model.text.data(), qsizetype(m_model.text.size()));
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        return text;
+    }
+
+    const rtf::Document m_model;
+    const QFont m_defaultFont;
+    mutable std::optional<QByteArray> m_rtf;
+    mutable std::optional<QString> m_html;
+};
+
 } // namespace
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
     if (!cursor.hasSelection())
-        return data;
-    const rtf::Document model = RichTextBridge::selectionToModel(cursor);
-    const std::string rtfText = rtf::writeRtf(model);
-    const QByteArray rtfBytes(rtfText.data(), qsizetype(rtfText.size()));
-    for (const char* format : kRtfFormats)
-        data->setData(QLatin1String(format), rtfBytes);
-    const QTextDocumentFragment selection = cursor.selection();
-    data->setHtml(selection.toHtml());
-    if (RichTextBridge::mayHoldSoftBreaks(*document())) {
-        // The lines as the document has them, without the breaks made only to show them.
-        QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        text.replace(QChar::Nbsp, QLatin1Char(' '));
-        data->setText(text);
-    } else {
-        data->setText(selection.toPlainText());
-    }
-    return data;
+        return new QMimeData;
+    return new SelectionMimeData(RichTextBridge::selectionToModel(cursor), document()->defaultFont());
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const

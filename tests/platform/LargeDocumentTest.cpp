@@ -299,3 +299,37 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
             << "the emptied one is gone: " << c.behaviour;
     }
 }
+
+TEST_F(LargeDocuments, CopyOffersWhatWasSelectedThoughItsFormatsAreMadeLater)
+{
+    // The formats are written only when a paste asks for them; by then the document has changed.
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    rtf::Document model;
+    {
+        rtf::DocumentBuilder builder(model);
+        rtf::CharFormat bold;
+        bold.bold = true;
+        builder.setCharFormat(bold);
+        builder.appendAscii("prima riga");
+        builder.endParagraph();
+        builder.appendAscii("seconda");
+    }
+    editor.setContent(model);
+    editor.selectAll();
+    editor.copy();
+    press(editor, Qt::Key_Delete);
+    press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    ASSERT_EQ(editor.Text(), QStringLiteral("z"));
+
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->text(), QStringLiteral("prima riga\nseconda"));
+    EXPECT_TRUE(offered->html().contains(QLatin1String("prima riga")));
+    EXPECT_TRUE(offered->html().contains(QLatin1String("font-weight")));
+    const QByteArray rtfBytes = offered->data(QStringLiteral("text/rtf"));
+    const std::optional<rtf::Document> pasted = rtf::readRtf(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->text, model.text);
+    EXPECT_TRUE(pasted->formatAt(0).bold);
+}

@@ -6,9 +6,11 @@
 #include <QMimeData>
 #include <QSet>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -198,32 +200,94 @@ QString htmlText(QStringView html)
     return text;
 }
 
-// What the HTML on offer pastes as: a fragment of the bounded markup, or of its text when
-// the markup is too large (empty, so that the text on offer is pasted, when there is one).
+// What the HTML on offer pastes as: a fragment of the bounded markup, or nothing when the
+// markup is too large, so that the text on offer, or the markup's own text, is pasted as text.
 QTextDocumentFragment htmlFragment(const QMimeData* source, const QTextDocument* document)
 {
     const QString html = source->html();
     if (html.size() > kMaxHtmlLength)
-        return source->hasText() ? QTextDocumentFragment() : QTextDocumentFragment::fromPlainText(htmlText(html));
+        return {};
     return QTextDocumentFragment::fromHtml(boundedHtml(html), document);
 }
+
+// What a copy offers: the selection taken as it is, each format made only once asked for.
+// Every Select all offers the whole document as the system's selection, seldom pasted.
+class SelectionMimeData : public QMimeData {
+public:
+    SelectionMimeData(rtf::Document model, const QFont& defaultFont)
+        : m_model(std::move(model))
+        , m_defaultFont(defaultFont)
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList offered;
+        for (const char* format : kRtfFormats)
+            offered << QLatin1String(format);
+        offered << QStringLiteral("text/html") << QStringLiteral("text/plain");
+        return offered;
+    }
+
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType == QLatin1String("text/plain"))
+            return plainText();
+        if (mimeType == QLatin1String("text/html"))
+            return html();
+        if (hasFormat(mimeType))
+            return rtf();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    QByteArray rtf() const
+    {
+        if (!m_rtf) {
+            const std::string written = rtf::writeRtf(m_model);
+            m_rtf = QByteArray(written.data(), qsizetype(written.size()));
+        }
+        return *m_rtf;
+    }
+
+    QString html() const
+    {
+        if (!m_html) {
+            QTextDocument document;
+            document.setDefaultFont(m_defaultFont);
+            RichTextBridge::fillDocument(document, m_model);
+            m_html = document.toHtml();
+        }
+        return *m_html;
+    }
+
+    // As Qt gives a selection's plain text: each paragraph or line break a LF, a no-break space a space.
+    QString plainText() const
+    {
+        QString text = QString::fromUtf16(m_model.text.data(), qsizetype(m_model.text.size()));
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        return text;
+    }
+
+    const rtf::Document m_model;
+    const QFont m_defaultFont;
+    mutable std::optional<QByteArray> m_rtf;
+    mutable std::optional<QString> m_html;
+};
 
 } // namespace
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
     if (!cursor.hasSelection())
-        return data;
-    const std::string rtfText = rtf::writeRtf(RichTextBridge::selectionToModel(cursor));
-    const QByteArray rtfBytes(rtfText.data(), qsizetype(rtfText.size()));
-    for (const char* format : kRtfFormats)
-        data->setData(QLatin1String(format), rtfBytes);
-    const QTextDocumentFragment selection = cursor.selection();
-    data->setHtml(selection.toHtml());
-    data->setText(selection.toPlainText());
-    return data;
+        return new QMimeData;
+    return new SelectionMimeData(RichTextBridge::selectionToModel(cursor), document()->defaultFont());
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -240,11 +304,19 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
         QTextDocumentFragment fragment;
         if (source->hasHtml())
             fragment = htmlFragment(source, document());
-        if (fragment.isEmpty() && source->hasText())
-            fragment = QTextDocumentFragment::fromPlainText(source->text());
-        if (fragment.isEmpty())
-            return;
-        cursor.insertFragment(fragment);
+        if (!fragment.isEmpty()) {
+            cursor.insertFragment(fragment);
+        } else {
+            // Plain text goes in as a file of it is read: line by line, over-long lines broken.
+            QString text;
+            if (source->hasText())
+                text = source->text();
+            else if (source->hasHtml())
+                text = htmlText(source->html());
+            if (text.isEmpty())
+                return;
+            RichTextBridge::insertPlainText(cursor, text);
+        }
     }
     setTextCursor(cursor);
     ensureCursorVisible();

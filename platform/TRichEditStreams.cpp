@@ -85,13 +85,7 @@ std::string readDocumentFile(const QString& fileName)
 void TRichEdit::setContent(const rtf::Document& document)
 {
     // Filled before any widget shows it: a shown document would lay itself out as it grows.
-    auto* replacement = new QTextDocument(this);
-    const QTextDocument* shown = this->document();
-    replacement->setDefaultFont(shown->defaultFont());
-    replacement->setDefaultTextOption(shown->defaultTextOption());
-    replacement->setDocumentMargin(shown->documentMargin());
-    replacement->setIndentWidth(shown->indentWidth());
-    replacement->setUseDesignMetrics(shown->useDesignMetrics());
+    QTextDocument* replacement = newDocument();
     RichTextBridge::fillDocument(*replacement, document);
     // QTextEdit keeps a document it did not make alive, so the one shown before goes here.
     QPointer<QTextDocument> previous = this->document();

@@ -188,7 +188,6 @@ sub theirs {
     };
     my @base = (bold => 0, italic => 0, underline => 0, strike => 0, script => '', colour => '#000000', size => 12,
         face => '', align => 'left', element => 'p', class => '', sized => 0);
-    push @base, $settings->($css{p}, 1), $settings->($css{'p.western'}, 1);
     # LibreOffice's HTML does not always nest: "<span><u><b>x</span> y</b>" keeps y underlined and bold. So an end
     # tag ends its own element only, except that the end of a paragraph or cell ends what is open inside it.
     my @open = ({ tag => '', set => \@base });
@@ -210,9 +209,11 @@ sub theirs {
             $attribute{lc $1} = $2 while $attributes =~ /(\w[\w-]*)="([^"]*)"/g;
             my @set;
             if ($block{$name}) {
-                my $class = $attribute{class} // '';
+                # A paragraph without a class is in a style the HTML does not name, based on the default one.
+                my $class = $attribute{class} // ($name eq 'p' ? 'western' : '');
                 my $rules = ($css{$name} // '') . ($class ne '' ? $css{"$name.$class"} // '' : '');
-                push @set, element => $name, class => $class, $settings->($rules, 1);
+                # A block starts left-aligned and takes its own element's rules (a heading does not inherit p's).
+                push @set, element => $name, class => $class, align => 'left', $settings->($rules, 1);
                 push @set, bold => 0 if $name =~ /^h\d$/ && $rules !~ /font-weight/;
                 push @set, align => lc $attribute{align} if defined $attribute{align};
             }

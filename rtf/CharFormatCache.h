@@ -4,6 +4,8 @@
 // formatted file looks a state up at every change of format, so the usual states (font and
 // colour numbers below 32768, fewer than 65535 links) are packed into one 64-bit key and found
 // in a small open addressing table of keys; any other state goes to a hash map of whole states.
+// Forgetting every entry costs nothing: entries carry the generation they were stored in, and
+// the font and colour words that make the reader forget come as often as any other word.
 
 #include "ReaderState.h"
 
@@ -21,29 +23,32 @@ public:
     {
         const std::uint64_t key = packed(state);
         if (key != 0)
-            return m_packed.find(key);
+            return m_packed.find(key, m_generation);
         const auto found = m_whole.find(state);
-        return found != m_whole.end() ? &found->second : nullptr;
+        return found != m_whole.end() && found->second.generation == m_generation ? &found->second.index : nullptr;
     }
 
     /// The index stored for the state whose packed key is `key` (not 0), or null.
-    const std::uint32_t* findPacked(std::uint64_t key) const { return m_packed.find(key); }
+    const std::uint32_t* findPacked(std::uint64_t key) const { return m_packed.find(key, m_generation); }
 
-    /// Stores `index` for `state`, which must not be stored yet.
+    /// Stores `index` for `state`, which must not be stored since the last clear().
     void insert(const CharState& state, std::uint32_t index)
     {
         const std::uint64_t key = packed(state);
         if (key != 0)
-            m_packed.insert(key, index);
+            m_packed.insert(key, Entry{index, m_generation});
         else
-            m_whole.emplace(state, index);
+            m_whole.insert_or_assign(state, Entry{index, m_generation});
     }
 
-    /// Forgets every entry.
+    /// Forgets every entry, in constant time.
     void clear()
     {
-        m_packed.clear();
-        m_whole.clear();
+        if (++m_generation == 0) {
+            // After four billion clears, stale entries could pass for new ones.
+            m_packed.clear();
+            m_whole.clear();
+        }
     }
 
     /// Where a member of the state lies in a packed key: the member plus `bias`, in `width`
@@ -84,34 +89,42 @@ public:
     }
 
 private:
+    struct Entry {
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0; ///< the cache's generation when stored; older ones are forgotten
+    };
+
     // The packed keys apart from their indexes, 0 marking a free slot, so that the probes of a
     // lookup read one small array: the slots of a densely formatted file's states stay in the
     // processor's nearest cache.
+    // A forgotten key keeps its slot, so a table holds every state seen since it was last
+    // emptied, as it would without forgetting.
     class PackedTable {
     public:
-        const std::uint32_t* find(std::uint64_t key) const
+        const std::uint32_t* find(std::uint64_t key, std::uint32_t generation) const
         {
             const std::size_t mask = m_keys.size() - 1;
             for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
                 const std::uint64_t stored = m_keys[slot];
                 if (stored == key)
-                    return &m_indexes[slot];
+                    return m_entries[slot].generation == generation ? &m_entries[slot].index : nullptr;
                 if (stored == 0)
                     return nullptr;
             }
         }
 
-        void insert(std::uint64_t key, std::uint32_t index)
+        void insert(std::uint64_t key, Entry entry)
         {
             if ((m_count + 1) * 2 > m_keys.size())
                 grow();
             const std::size_t mask = m_keys.size() - 1;
             std::size_t slot = slotOf(key);
-            while (m_keys[slot] != 0)
+            while (m_keys[slot] != 0 && m_keys[slot] != key)
                 slot = (slot + 1) & mask;
+            if (m_keys[slot] == 0)
+                ++m_count;
             m_keys[slot] = key;
-            m_indexes[slot] = index;
-            ++m_count;
+            m_entries[slot] = entry;
         }
 
         void clear()
@@ -133,19 +146,19 @@ private:
         void grow()
         {
             const std::vector<std::uint64_t> keys = std::move(m_keys);
-            const std::vector<std::uint32_t> indexes = std::move(m_indexes);
+            const std::vector<Entry> entries = std::move(m_entries);
             m_keys.assign(keys.size() * 2, 0);
-            m_indexes.assign(keys.size() * 2, 0);
+            m_entries.assign(keys.size() * 2, Entry{});
             --m_shift;
             m_count = 0;
             for (std::size_t slot = 0; slot < keys.size(); ++slot) {
                 if (keys[slot] != 0)
-                    insert(keys[slot], indexes[slot]);
+                    insert(keys[slot], entries[slot]);
             }
         }
 
         std::vector<std::uint64_t> m_keys = std::vector<std::uint64_t>(64, 0);
-        std::vector<std::uint32_t> m_indexes = std::vector<std::uint32_t>(64, 0);
+        std::vector<Entry> m_entries = std::vector<Entry>(64, Entry{});
         int m_shift = 64 - 6; ///< 64 less the bits of a slot number
         std::size_t m_count = 0;
     };
@@ -167,7 +180,8 @@ private:
     };
 
     PackedTable m_packed;
-    std::unordered_map<CharState, std::uint32_t, HashWhole> m_whole; ///< the states too large to pack, seldom any
+    std::unordered_map<CharState, Entry, HashWhole> m_whole; ///< the states too large to pack, seldom any
+    std::uint32_t m_generation = 0;
 };
 
 } // namespace rtf

@@ -15,6 +15,14 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
+// Control bytes stay control characters, as in every other page.
+constexpr std::array<char16_t, 256> kPagePrivateUse = [] {
+    std::array<char16_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = static_cast<char16_t>(byte < 0x20 ? byte : 0xF000 + byte);
+    return table;
+}();
+
 // The writer asks for the byte of every non-ASCII character, so the reverse direction is a
 // small open-addressing hash built at compile time: no lazy set-up, nothing to lock, O(1).
 // U+FFFF never occurs in a table, which makes it the empty-slot marker.
@@ -88,6 +96,15 @@ constexpr std::array kSingleBytePages = {
     SingleBytePage{437, &kPage437, ReverseTable(kPage437)},
     SingleBytePage{850, &kPage850, ReverseTable(kPage850)},
     SingleBytePage{42, &kPage42, ReverseTable(kPage42)},
+    SingleBytePage{10029, &kPage10029, ReverseTable(kPage10029)},
+    SingleBytePage{10007, &kPage10007, ReverseTable(kPage10007)},
+    SingleBytePage{10006, &kPage10006, ReverseTable(kPage10006)},
+    SingleBytePage{10081, &kPage10081, ReverseTable(kPage10081)},
+    SingleBytePage{10079, &kPage10079, ReverseTable(kPage10079)},
+    SingleBytePage{10004, &kPage10004, ReverseTable(kPage10004)},
+    SingleBytePage{10005, &kPage10005, ReverseTable(kPage10005)},
+    SingleBytePage{10021, &kPage10021, ReverseTable(kPage10021)},
+    SingleBytePage{kPrivateUseSymbols, &kPagePrivateUse, ReverseTable(kPagePrivateUse)},
 };
 
 const SingleBytePage* findSingleBytePage(int codePage)
@@ -98,18 +115,44 @@ const SingleBytePage* findSingleBytePage(int codePage)
 }
 
 // Names glibc knows each page by, the Windows flavour first: plain SJIS, for one, reads
-// 0x5C as the yen sign where Windows files mean a backslash.
+// 0x5C as the yen sign where Windows files mean a backslash. A Mac page goes through the
+// Windows page of its script, a superset of what the Mac page encodes in two bytes.
 struct DoubleBytePage {
     int codePage;
+    int windowsPage; ///< the page whose converter and lead bytes it uses
     std::array<const char*, 3> iconvNames;
 };
 
 constexpr std::array kDoubleBytePages = {
-    DoubleBytePage{932, {"CP932", "WINDOWS-31J", "SJIS"}},
-    DoubleBytePage{936, {"CP936", "GBK", nullptr}},
-    DoubleBytePage{949, {"CP949", "UHC", "EUC-KR"}},
-    DoubleBytePage{950, {"CP950", "BIG5", nullptr}},
+    DoubleBytePage{932, 932, {"CP932", "WINDOWS-31J", "SJIS"}},
+    DoubleBytePage{936, 936, {"CP936", "GBK", "GB2312"}},
+    DoubleBytePage{949, 949, {"CP949", "UHC", "EUC-KR"}},
+    DoubleBytePage{950, 950, {"CP950", "BIG5", nullptr}},
+    DoubleBytePage{10001, 932, {"CP932", "WINDOWS-31J", "SJIS"}},
+    DoubleBytePage{10002, 950, {"CP950", "BIG5", nullptr}},
+    DoubleBytePage{10003, 949, {"CP949", "UHC", "EUC-KR"}},
+    DoubleBytePage{10008, 936, {"CP936", "GBK", "GB2312"}},
 };
+
+const DoubleBytePage* findDoubleBytePage(int codePage)
+{
+    const auto found = std::find_if(kDoubleBytePages.begin(), kDoubleBytePages.end(),
+                                    [codePage](const DoubleBytePage& page) { return page.codePage == codePage; });
+    return found == kDoubleBytePages.end() ? nullptr : &*found;
+}
+
+// The single bytes Mac Japanese adds to Shift-JIS where the Windows page has none.
+char16_t macJapaneseSingleByte(std::uint8_t byte)
+{
+    switch (byte) {
+    case 0x80: return u'\\';
+    case 0xA0: return u'\u00A0';
+    case 0xFD: return u'\u00A9';
+    case 0xFE: return u'\u2122';
+    case 0xFF: return u'\u2026';
+    default: return kReplacement;
+    }
+}
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
@@ -185,6 +228,17 @@ int forCharset(int charset)
     case 0: return 1252;     // ANSI
     case 2: return 42;       // Symbol
     case 77: return 10000;   // Mac Roman
+    case 78: return 10001;   // Mac Japanese
+    case 79: return 10003;   // Mac Korean
+    case 80: return 10008;   // Mac Chinese Simplified
+    case 81: return 10002;   // Mac Chinese Traditional
+    case 83: return 10005;   // Mac Hebrew
+    case 84: return 10004;   // Mac Arabic
+    case 85: return 10006;   // Mac Greek
+    case 86: return 10081;   // Mac Turkish
+    case 87: return 10021;   // Mac Thai
+    case 88: return 10029;   // Mac Central European
+    case 89: return 10007;   // Mac Cyrillic
     case 128: return 932;    // Shift-JIS
     case 129: return 949;    // Hangul
     case 134: return 936;    // GB2312 / GBK
@@ -200,7 +254,7 @@ int forCharset(int charset)
     case 238: return 1250;   // Eastern European
     case 254: return 437;    // PC 437
     case 255: return 850;    // OEM
-    default: return 0;       // 1 (default) follows \ansicpg; Johab (130) and the rest are unsupported
+    default: return 0;       // 1 (default) follows \ansicpg; Johab (82, 130) and the rest are unsupported
     }
 }
 
@@ -212,12 +266,13 @@ const std::array<char16_t, 256>* singleByteTable(int codePage)
 
 bool isDoubleByte(int codePage)
 {
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+    return findDoubleBytePage(codePage) != nullptr;
 }
 
 bool isLeadByte(int codePage, std::uint8_t byte)
 {
-    switch (codePage) {
+    const DoubleBytePage* page = findDoubleBytePage(codePage);
+    switch (page == nullptr ? 0 : page->windowsPage) {
     case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:
     case 949:
@@ -228,12 +283,11 @@ bool isLeadByte(int codePage, std::uint8_t byte)
 
 std::u16string decodeDoubleByte(int codePage, std::string_view bytes)
 {
-    const auto page = std::find_if(kDoubleBytePages.begin(), kDoubleBytePages.end(),
-                                   [codePage](const DoubleBytePage& candidate) { return candidate.codePage == codePage; });
-    if (page == kDoubleBytePages.end())
+    const DoubleBytePage* page = findDoubleBytePage(codePage);
+    if (page == nullptr)
         return decodeWithoutConverter(codePage, bytes);
     thread_local ConverterCache cache;
-    const iconv_t converter = cache.converter(static_cast<std::size_t>(page - kDoubleBytePages.begin()));
+    const iconv_t converter = cache.converter(static_cast<std::size_t>(page - kDoubleBytePages.data()));
     if (converter == kNoConverter)
         return decodeWithoutConverter(codePage, bytes);
 
@@ -259,8 +313,9 @@ std::u16string decodeDoubleByte(int codePage, std::string_view bytes)
         // EILSEQ (no such character) or EINVAL (a lead byte cut off at the end).
         if (written == text.size())
             text.resize(text.size() * 2);
-        text[written++] = kReplacement;
         const std::size_t skipped = undecodableLength(codePage, input, inputLeft);
+        text[written++] = codePage == 10001 && skipped == 1 ? macJapaneseSingleByte(static_cast<std::uint8_t>(*input))
+                                                            : kReplacement;
         input += skipped;
         inputLeft -= skipped;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);

@@ -2,7 +2,10 @@
 
 // Code pages that RTF files name through \ansicpg and \fcharset. Single-byte pages
 // are our own tables; the double-byte pages of East Asia are decoded a run of
-// bytes at a time through the C library's iconv.
+// bytes at a time through the C library's iconv. The Mac pages of East Asia go through
+// the Windows page of their script (10001 Japanese as 932, 10002 Chinese Traditional as
+// 950, 10003 Korean as 949, 10008 Chinese Simplified as 936), which glibc has and which
+// holds what the Mac page encodes but a few symbols of Mac Japanese, decoded here.
 
 #include <array>
 #include <cstdint>
@@ -12,16 +15,22 @@
 
 namespace rtf::codepage {
 
-/// Code page that a \fcharset value stands for (0 -> 1252, 2 -> 42 Symbol, 204 -> 1251, 128 -> 932 ...);
-/// 0 when the charset names none (1, the default charset, then means the document's \ansicpg).
+/// The page of symbol faces other than Symbol (Wingdings, Webdings ...): byte b is U+F000 + b,
+/// as Windows reads symbol-encoded text. Not a page that RTF names.
+inline constexpr int kPrivateUseSymbols = 0xF000;
+
+/// Code page that a \fcharset value stands for (0 -> 1252, 2 -> 42 Symbol, 204 -> 1251, 128 -> 932,
+/// 77-89 the Mac pages ...); 0 when the charset names none (1, the default charset, then means the
+/// document's \ansicpg).
 int forCharset(int charset);
 
-/// The 256-entry table of a single-byte code page (1250-1258, 874, 10000 Mac Roman,
-/// 437, 850, and 42 for the Symbol font), or nullptr when the page is not one of them.
-/// Undefined bytes map to U+FFFD.
+/// The 256-entry table of a single-byte code page (1250-1258, 874, 437, 850, the Mac pages 10000
+/// Roman, 10004 Arabic, 10005 Hebrew, 10006 Greek, 10007 Cyrillic, 10021 Thai, 10029 Central
+/// European, 10079 Icelandic, 10081 Turkish, 42 for the Symbol font and kPrivateUseSymbols), or
+/// nullptr when the page is not one of them. Undefined bytes map to U+FFFD.
 const std::array<char16_t, 256>* singleByteTable(int codePage);
 
-/// True for 932, 936, 949 and 950.
+/// True for 932, 936, 949, 950 and the Mac pages 10001, 10002, 10003 and 10008.
 bool isDoubleByte(int codePage);
 /// True when `byte` starts a two-byte character in the double-byte page.
 bool isLeadByte(int codePage, std::uint8_t byte);

@@ -12,6 +12,8 @@
 // Character formats and paragraph formats are interned in tables; runs refer to
 // them by index. This keeps a densely formatted 10 MB file to a few allocations.
 
+#include "SharedString.h"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +40,7 @@ struct Color {
 enum class VerticalAlignment : std::uint8_t { Baseline, Superscript, Subscript };
 
 struct CharFormat {
-    std::string fontName;          ///< face name as UTF-8; empty means the default face
+    SharedString fontName;         ///< face name as UTF-8; empty means the default face
     int charset = 0;               ///< \fcharset of the face (0 ANSI, 1 default, 2 symbol, 204 Cyrillic ...)
     int pitchAndFamily = 0;        ///< Windows LOGFONT lfPitchAndFamily: pitch in bits 0-1, family in bits 4-7
     int halfPoints = 24;           ///< \fs: size in half points
@@ -48,7 +50,7 @@ struct CharFormat {
     bool strikeOut = false;
     Color color;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
-    std::string link;              ///< hyperlink target (UTF-8) when the run is a field result; empty otherwise
+    SharedString link;             ///< hyperlink target (UTF-8) when the run is a field result; empty otherwise
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "Reader.h"
 
+#include "FontFaces.h"
 #include "Unicode.h"
 
 #include <algorithm>
@@ -183,6 +184,7 @@ Document Reader::read()
     // files WordPad and Word write; a pending cell end has nothing after it to separate.
     m_pending = Pending::None;
     m_builder.finish();
+    faces::mapSymbolCharacters(m_document, m_builder);
     return std::move(m_document);
 }
 

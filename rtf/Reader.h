@@ -45,10 +45,11 @@ private:
         bool asciiIdentity = true; ///< printable ASCII bytes stand for themselves, so the fast scanner may copy them
     };
     struct FontEntry {
-        std::string name;
+        SharedString name;
         int charset = 0;
         bool charsetGiven = false;
         int pitchAndFamily = 0;
+        int faceCodePage = 0; ///< the code page the face itself fixes (symbol faces); 0 when the charset decides
     };
     struct Field {
         std::u16string instruction;
@@ -153,7 +154,7 @@ private:
     bool m_colorSet = false;
 
     std::vector<Field> m_fields;
-    std::vector<std::string> m_links;
+    std::vector<SharedString> m_links;
     std::vector<TabSet> m_tabSets;
     bool m_tabsChanged = false;
 

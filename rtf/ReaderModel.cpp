@@ -1,5 +1,6 @@
 #include "Reader.h"
 
+#include "FontFaces.h"
 #include "Unicode.h"
 
 #include <algorithm>
@@ -222,9 +223,12 @@ const Reader::CodePage& Reader::fontCodePage(int number)
     if (small && m_pageOfFont[static_cast<std::size_t>(font)] != nullptr)
         return *m_pageOfFont[static_cast<std::size_t>(font)];
     const auto found = m_fonts.find(font);
-    const CodePage& page = codePage(found == m_fonts.end()
-                                        ? m_ansiCodePage
-                                        : codePageForCharset(found->second.charset, found->second.charsetGiven, false));
+    int pageNumber = m_ansiCodePage;
+    if (found != m_fonts.end()) {
+        const FontEntry& entry = found->second;
+        pageNumber = entry.faceCodePage != 0 ? entry.faceCodePage : codePageForCharset(entry.charset, entry.charsetGiven, false);
+    }
+    const CodePage& page = codePage(pageNumber);
     if (small)
         m_pageOfFont[static_cast<std::size_t>(font)] = &page;
     return page;
@@ -349,13 +353,13 @@ std::uint32_t Reader::internCharFormat(const CharState& state)
         format.link = m_links[static_cast<std::size_t>(state.link)];
     if (m_formatBytes > m_formatBudget) {
         report(Problem::FormatBudget, "too many formats: links of further formats are dropped");
-        format.link.clear();
+        format.link = {};
     }
 
     const std::size_t before = m_document.charFormats.size();
     const std::uint32_t index = m_builder.internCharFormat(format);
     if (m_document.charFormats.size() > before)
-        m_formatBytes += sizeof(CharFormat) + format.fontName.size() + format.link.size();
+        m_formatBytes += sizeof(CharFormat); // its strings are shared
     return index;
 }
 
@@ -395,7 +399,11 @@ void Reader::finishFont()
         name.remove_prefix(1);
     while (!name.empty() && name.back() == u' ')
         name.remove_suffix(1);
-    m_font.name = unicode::toUtf8(name);
+    const faces::Face face = faces::resolve(unicode::toUtf8(name), m_font.charset, m_font.charsetGiven);
+    m_font.name = face.name;
+    m_font.charset = face.charset;
+    m_font.charsetGiven = face.charsetGiven;
+    m_font.faceCodePage = face.codePage;
     m_fonts[m_fontNumber] = m_font;
     m_fontName.clear();
     tablesChanged();

@@ -478,7 +478,7 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
         const bool link = formatIndex < m_linkOfFormat.size() && m_linkOfFormat[formatIndex];
         if (link || m_inLink) {
             const CharFormat& format = charFormat(formatIndex);
-            if (m_inLink ? format.link != m_link : link) {
+            if (m_inLink ? format.link.str() != m_link : link) {
                 closeLink();
                 if (link)
                     openLink(format.link);

@@ -69,7 +69,7 @@ const char* name(rtf::Alignment alignment)
 
 std::string describe(const rtf::CharFormat& format)
 {
-    std::string text = "font \"" + format.fontName + "\" charset " + std::to_string(format.charset) + " pitch/family "
+    std::string text = "font \"" + format.fontName.str() + "\" charset " + std::to_string(format.charset) + " pitch/family "
         + std::to_string(format.pitchAndFamily) + " size " + std::to_string(format.halfPoints / 2.0);
     if (format.bold)
         text += " bold";
@@ -89,7 +89,7 @@ std::string describe(const rtf::CharFormat& format)
         text += color;
     }
     if (!format.link.empty())
-        text += " link \"" + format.link + "\"";
+        text += " link \"" + format.link.str() + "\"";
     return text;
 }
 

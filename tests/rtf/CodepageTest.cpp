@@ -1,4 +1,5 @@
 #include "Codepage.h"
+#include "RtfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@ namespace {
 using namespace rtf::codepage;
 
 constexpr char16_t kReplacement = u'\uFFFD';
-constexpr std::array kSingleBytePages = {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874, 10000, 437, 850, 42};
+constexpr std::array kSingleBytePages = {1250,  1251,  1252,  1253,  1254,  1255,  1256,  1257,  1258,  874,
+                                         10000, 10004, 10005, 10006, 10007, 10021, 10029, 10079, 10081, 437,
+                                         850,   42,    kPrivateUseSymbols};
 
 TEST(Codepage, CharsetsNameTheirCodePages)
 {
@@ -22,7 +25,9 @@ TEST(Codepage, CharsetsNameTheirCodePages)
         {0, 1252},   {1, 0},      {2, 42},     {77, 10000}, {128, 932},  {129, 949},  {130, 0},
         {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
         {186, 1257}, {204, 1251}, {222, 874},  {238, 1250}, {254, 437},  {255, 850},  {3, 0},
-        {-1, 0},     {256, 0},
+        {-1, 0},     {256, 0},    {78, 10001}, {79, 10003}, {80, 10008}, {81, 10002}, {82, 0},
+        {83, 10005}, {84, 10004}, {85, 10006}, {86, 10081}, {87, 10021}, {88, 10029}, {89, 10007},
+        {90, 0},
     };
     for (const Case& row : cases)
         EXPECT_EQ(forCharset(row.charset), row.codePage) << "\\fcharset" << row.charset;
@@ -65,6 +70,23 @@ TEST(Codepage, SingleBytePagesMapCharacteristicBytes)
         {"874 hole", 874, 0xDB, kReplacement},
         {"Mac Roman A diaeresis", 10000, 0x80, u'\u00C4'},
         {"Mac Roman bullet", 10000, 0xA5, u'\u2022'},
+        {"Mac Arabic alef", 10004, 0xC7, u'\u0627'},
+        {"Mac Arabic A diaeresis", 10004, 0x80, u'\u00C4'},
+        {"Mac Hebrew alef", 10005, 0xE0, u'\u05D0'},
+        {"Mac Hebrew tav", 10005, 0xFA, u'\u05EA'},
+        {"Mac Greek capital alpha", 10006, 0xB0, u'\u0391'},
+        {"Mac Greek small alpha", 10006, 0xE1, u'\u03B1'},
+        {"Mac Cyrillic capital A", 10007, 0x80, u'\u0410'},
+        {"Mac Cyrillic small ya", 10007, 0xDF, u'\u044F'},
+        {"Mac Thai ko kai", 10021, 0xA1, u'\u0E01'},
+        {"Mac Central European A ogonek", 10029, 0x84, u'\u0104'},
+        {"Mac Central European z caron", 10029, 0xEC, u'\u017E'},
+        {"Mac Icelandic capital Y acute", 10079, 0xA0, u'\u00DD'},
+        {"Mac Icelandic eth", 10079, 0xDD, u'\u00F0'},
+        {"Mac Turkish G breve", 10081, 0xDA, u'\u011E'},
+        {"Mac Turkish dotless i", 10081, 0xDD, u'\u0131'},
+        {"symbol private use", kPrivateUseSymbols, 0xB7, u'\uF0B7'},
+        {"symbol private use control", kPrivateUseSymbols, 0x09, u'\t'},
         {"437 light shade", 437, 0xB0, u'\u2591'},
         {"437 C cedilla", 437, 0x80, u'\u00C7'},
         {"437 sharp s", 437, 0xE1, u'\u00DF'},
@@ -90,7 +112,7 @@ TEST(Codepage, SingleBytePagesMapCharacteristicBytes)
 TEST(Codepage, TextPagesKeepAsciiAsIs)
 {
     for (int codePage : kSingleBytePages) {
-        if (codePage == 42)
+        if (codePage == 42 || codePage == kPrivateUseSymbols)
             continue;
         const auto& table = *singleByteTable(codePage);
         for (int byte = 0; byte < 0x80; ++byte)
@@ -104,7 +126,7 @@ TEST(Codepage, OnlyKnownPagesHaveTables)
         EXPECT_EQ(singleByteTable(codePage), nullptr) << codePage;
     for (int codePage : kSingleBytePages)
         EXPECT_FALSE(isDoubleByte(codePage)) << codePage;
-    for (int codePage : {932, 936, 949, 950})
+    for (int codePage : {932, 936, 949, 950, 10001, 10002, 10003, 10008})
         EXPECT_TRUE(isDoubleByte(codePage)) << codePage;
 }
 
@@ -140,11 +162,11 @@ TEST(Codepage, EncodeRoundTripsEveryDefinedByte)
                 continue;
             const auto encoded = encode(codePage, table[byte]);
             ASSERT_TRUE(encoded.has_value()) << "page " << codePage << " byte " << byte;
-            // The Symbol font draws ©, ® and ™ twice (serif and sans); both read back as one character.
+            // Where a page shows one character at two bytes (the Symbol font's serif and sans ©,
+            // the Mac Arabic and Hebrew pages' right-to-left punctuation, Mac Thai's tone marks for
+            // tall letters), both read back as that character and the lower byte writes it.
             EXPECT_EQ(table[*encoded], table[byte]) << "page " << codePage << " byte " << byte;
-            if (codePage != 42) {
-                EXPECT_EQ(*encoded, byte) << "page " << codePage;
-            }
+            EXPECT_LE(*encoded, byte) << "page " << codePage;
         }
     }
 }
@@ -173,6 +195,8 @@ TEST(Codepage, LeadBytesFollowEachPage)
         {932, 0xDF, false}, {932, 0xE0, true},  {932, 0xFC, true},  {932, 0xFD, false}, {936, 0x80, false},
         {936, 0x81, true},  {936, 0xFE, true},  {936, 0xFF, false}, {949, 0x81, true},  {949, 0xFE, true},
         {949, 0x41, false}, {950, 0x81, true},  {950, 0xFE, true},  {950, 0x7F, false}, {1252, 0x81, false},
+        {10001, 0x81, true}, {10001, 0xA0, false}, {10001, 0xE0, true}, {10001, 0xFD, false},
+        {10002, 0xA4, true}, {10003, 0xC7, true},  {10008, 0xD6, true}, {10000, 0x81, false},
     };
     for (const Case& row : cases)
         EXPECT_EQ(isLeadByte(row.codePage, row.byte), row.lead) << row.codePage << " byte " << int(row.byte);
@@ -201,6 +225,11 @@ TEST(Codepage, DoubleBytePagesDecodeRuns)
         {"Korean syllable beyond EUC-KR", 949, "\x81\x41", u"갂"},
         {"Korean user-defined area", 949, "\xC9\xA1\xC7\xD1", u"\uFFFD한"},
         {"empty run", 949, "", u""},
+        {"Mac Japanese kanji", 10001, "\x93\xFA\x96\x7B", u"日本"},
+        {"Mac Japanese single-byte symbols", 10001, "\xFD\xFE\xFF\xA0\x80", u"©™…\u00A0\\"},
+        {"Mac Chinese Traditional", 10002, "\xA4\xA4\xA4\xE5", u"中文"},
+        {"Mac Korean", 10003, "\xC7\xD1\xB1\xB9", u"한국"},
+        {"Mac Chinese Simplified", 10008, "\xD6\xD0\xCE\xC4", u"中文"},
     };
     for (const Case& row : cases)
         EXPECT_EQ(decodeDoubleByte(row.codePage, row.bytes), row.text) << row.what;
@@ -215,6 +244,40 @@ TEST(Codepage, LongDoubleByteRunsDecodeWhole)
         text += u"日a\uFFFD\n";
     }
     EXPECT_EQ(decodeDoubleByte(932, bytes), text);
+}
+
+// What Word for Mac and TextEdit write: the page named by \ansicpg or by a Mac \fcharset.
+TEST(Codepage, ReaderDecodesTheMacPages)
+{
+    struct Case {
+        const char* what;
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"\\mac alone is Mac Roman", R"({\rtf1\mac \'8e\'a5})", "é•"},
+        {"\\ansicpg10000", R"({\rtf1\ansi\ansicpg10000 \'8e})", "é"},
+        {"\\ansicpg10001 Japanese, with its single-byte copyright sign", R"({\rtf1\mac\ansicpg10001 \'93\'fa\'96\'7b\'fd})",
+         "日本©"},
+        {"\\ansicpg10002 Chinese Traditional", R"({\rtf1\ansicpg10002 \'a4\'a4\'a4\'e5})", "中文"},
+        {"\\ansicpg10003 Korean", R"({\rtf1\ansicpg10003 \'c7\'d1\'b1\'b9})", "한국"},
+        {"\\ansicpg10008 Chinese Simplified", R"({\rtf1\ansicpg10008 \'d6\'d0\'ce\'c4})", "中文"},
+        {"\\ansicpg10004 Arabic", R"({\rtf1\ansicpg10004 \'c7\'e4})", "ال"},
+        {"\\ansicpg10005 Hebrew", R"({\rtf1\ansicpg10005 \'f9\'ec\'e5\'ed})", "שלום"},
+        {"\\ansicpg10006 Greek", R"({\rtf1\ansicpg10006 \'e1\'e2})", "αβ"},
+        {"\\ansicpg10007 Cyrillic", R"({\rtf1\ansicpg10007 \'8f\'f0\'e8})", "При"},
+        {"\\ansicpg10029 Central European", R"({\rtf1\ansicpg10029 \'84\'ec})", "Ąž"},
+        {"\\ansicpg10079 Icelandic", R"({\rtf1\ansicpg10079 \'a0\'dd})", "Ýð"},
+        {"\\ansicpg10081 Turkish", R"({\rtf1\ansicpg10081 \'da\'dd})", "Ğı"},
+        {"Mac charsets name their pages",
+         R"({\rtf1\mac{\fonttbl{\f0\fcharset78 Osaka;}{\f1\fcharset79 AppleGothic;}{\f2\fcharset80 STSong;})"
+         R"({\f3\fcharset81 LiSong;}{\f4\fcharset83 Corsiva;}{\f5\fcharset84 Baghdad;}{\f6\fcharset85 Geneva;})"
+         R"({\f7\fcharset86 Geneva;}{\f8\fcharset87 Thonburi;}{\f9\fcharset88 Geneva;}{\f10\fcharset89 Geneva;}})"
+         R"(\f0\'93\'fa\f1\'c7\'d1\f2\'d6\'d0\f3\'a4\'a4\f4\'e0\f5\'c7\f6\'e1\f7\'da\f8\'a1\f9\'84\f10\'8f})",
+         "日한中中אاαĞกĄП"},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(rtftest::visible(rtftest::read(row.rtf)), row.text) << row.what;
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+// What a face name tells beyond the face: the code page that Windows 3.1 names such as
+// "Arial CE" stand for, and the symbol faces whose text is symbol-encoded whatever the font
+// table claims.
+
+#include "Document.h"
+
+#include <string>
+
+namespace rtf {
+
+class DocumentBuilder;
+
+namespace faces {
+
+struct Face {
+    std::string name;  ///< the family to show
+    int charset = 0;   ///< \fcharset, the one the name implies where the entry gave none
+    bool charsetGiven = false;
+    int codePage = 0;  ///< the code page the face fixes for its text (symbol faces); 0 when the charset decides
+};
+
+/// The face of a font table entry named `name` with the entry's \fcharset (`charsetGiven` false
+/// when it had none). A legacy name with a script suffix becomes its base family and, where
+/// the entry gave no charset or the default one (1), the suffix's charset. A symbol face gets
+/// the symbol charset and its own code page, whatever the entry says.
+Face resolve(std::string name, int charset, bool charsetGiven);
+
+/// True for the faces whose characters are symbols, not letters: Symbol, Wingdings, Webdings ...
+bool isSymbolFace(std::string_view name);
+
+/// Puts the characters of symbol faces that have a Unicode equivalent in the document as that
+/// character in a text face: the face of the text that follows in the paragraph, else of the
+/// text before it, else the default face. Characters without one keep their face. Costs a look
+/// at the format table when no format names a symbol face. `builder` interns the new formats.
+void mapSymbolCharacters(Document& document, DocumentBuilder& builder);
+
+} // namespace faces
+} // namespace rtf

@@ -14,12 +14,13 @@
 # It is a report, not a test: it exits 0 whatever the differences (2 when it cannot run).
 #   ZNS_REALWORLD_DIR=DIR    read the fixtures from DIR in place of tests/data/realworld
 #   ZNS_REALWORLD_ONLY=NAME  only the fixtures whose name contains NAME
-#   ZNS_REALWORLD_KEEP=1     keep the work folder (our text and both word lists) for a closer look
-# To make NAME.txt for a new fixture (a private profile, so that a running LibreOffice is not disturbed):
+#   ZNS_REALWORLD_KEEP=1     keep the work folder (both word lists, both per-character formats) for a closer look
+#   ZNS_REALWORLD_EXPECT=1   first make the missing NAME.txt and NAME.html of new fixtures with LibreOffice, as below
+# LibreOffice's readings are made with a private profile, so that a running LibreOffice is not disturbed:
 #   soffice -env:UserInstallation=file:///tmp/lo-profile-realworld --headless --infilter="Rich Text Format" \
 #     --convert-to "txt:Text (encoded):UTF8" --outdir DIR NAME.rtf
-# and store DIR/NAME.txt without its byte order mark (see tests/data/realworld/SOURCES.md); NAME.html likewise with
-# --convert-to html (the pictures it writes beside it are not kept).
+# and DIR/NAME.txt is stored without its byte order mark; NAME.html likewise with --convert-to html (the pictures it
+# writes beside it are not kept). They are made under the fixture's own name: a FILENAME field shows it.
 set -euo pipefail
 
 build=${1:?usage: scripts/realworld.sh BUILD_DIR}
@@ -31,6 +32,32 @@ fixtures=${ZNS_REALWORLD_DIR:-$root/tests/data/realworld}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zns-realworld.XXXXXX")
 trap '[[ -n "${ZNS_REALWORLD_KEEP:-}" ]] && echo "realworld: kept $work" || rm -rf "$work"' EXIT
+
+if [[ -n "${ZNS_REALWORLD_EXPECT:-}" ]]; then
+  command -v soffice >/dev/null || { echo "realworld: soffice is missing (scripts/install-deps.sh interop)" >&2; exit 2; }
+  missing=()
+  for rtf in "$fixtures"/*.rtf; do
+    name=$(basename "$rtf" .rtf)
+    [[ -f "$fixtures/$name.txt" && -f "$fixtures/$name.html" ]] || missing+=("$rtf")
+  done
+  if [[ ${#missing[@]} -gt 0 ]]; then
+    mkdir -p "$work/expected/html"
+    for target in "txt:Text (encoded):UTF8|$work/expected" "html|$work/expected/html"; do
+      timeout 600 soffice -env:UserInstallation="file://$work/profile" --headless --infilter="Rich Text Format" \
+        --convert-to "${target%%|*}" --outdir "${target#*|}" "${missing[@]}" > "$work/soffice.log" 2>&1 || true
+    done
+    for rtf in "${missing[@]}"; do
+      name=$(basename "$rtf" .rtf)
+      if [[ -f "$work/expected/$name.txt" && -f "$work/expected/html/$name.html" ]]; then
+        sed '1s/^\xef\xbb\xbf//' "$work/expected/$name.txt" > "$fixtures/$name.txt"
+        cp "$work/expected/html/$name.html" "$fixtures/$name.html"
+        echo "EXPECT $name: LibreOffice's text and HTML stored"
+      else
+        echo "EXPECT $name: LibreOffice read nothing (it cannot load the file?)"
+      fi
+    done
+  fi
+fi
 
 # One word a line. White space is any Unicode space (no-break, the fixed-width spaces LibreOffice writes for a run
 # of spaces, ideographic, and U+F020, the space of a symbol face as LibreOffice gives it); soft hyphens, zero-width
@@ -188,7 +215,6 @@ sub theirs {
     };
     my @base = (bold => 0, italic => 0, underline => 0, strike => 0, script => '', colour => '#000000', size => 12,
         face => '', align => 'left', element => 'p', class => '', sized => 0);
-    push @base, $settings->($css{p}, 1), $settings->($css{'p.western'}, 1);
     # LibreOffice's HTML does not always nest: "<span><u><b>x</span> y</b>" keeps y underlined and bold. So an end
     # tag ends its own element only, except that the end of a paragraph or cell ends what is open inside it.
     my @open = ({ tag => '', set => \@base });
@@ -210,9 +236,11 @@ sub theirs {
             $attribute{lc $1} = $2 while $attributes =~ /(\w[\w-]*)="([^"]*)"/g;
             my @set;
             if ($block{$name}) {
-                my $class = $attribute{class} // '';
+                # A paragraph without a class is in a style the HTML does not name, based on the default one.
+                my $class = $attribute{class} // ($name eq 'p' ? 'western' : '');
                 my $rules = ($css{$name} // '') . ($class ne '' ? $css{"$name.$class"} // '' : '');
-                push @set, element => $name, class => $class, $settings->($rules, 1);
+                # A block starts left-aligned and takes its own element's rules (a heading does not inherit p's).
+                push @set, element => $name, class => $class, align => 'left', $settings->($rules, 1);
                 push @set, bold => 0 if $name =~ /^h\d$/ && $rules !~ /font-weight/;
                 push @set, align => lc $attribute{align} if defined $attribute{align};
             }

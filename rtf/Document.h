@@ -10,7 +10,8 @@
 //   U+0009  tab
 //   U+FFFC  a picture; the n-th U+FFFC in the text is pictures[n]
 // Character formats and paragraph formats are interned in tables; runs refer to
-// them by index. This keeps a densely formatted 10 MB file to a few allocations.
+// them by index. This keeps a densely formatted 10 MB file to a few allocations. The formats
+// that name one face or one link share its string.
 
 #include "SharedString.h"
 

@@ -323,7 +323,10 @@ const Reader::CodePage& Reader::currentCodePage()
 {
     if (m_state.destination == Destination::FontTable)
         return codePage(codePageForCharset(m_font.charset, m_font.charsetGiven, true));
-    return fontCodePage(m_state.textFont != kSameFont ? m_state.textFont : m_state.character.font);
+    const CodePage& page = fontCodePage(m_state.textFont != kSameFont ? m_state.textFont : m_state.character.font);
+    // Colour tables and field instructions are words, not symbols, whatever the face.
+    const bool symbols = page.number == 42 || page.number == codepage::kPrivateUseSymbols;
+    return symbols && m_state.destination != Destination::Text ? codePage(m_ansiCodePage) : page;
 }
 
 // The code page of the text of font `number` (-1 for the default font).

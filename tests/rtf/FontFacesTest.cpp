@@ -117,6 +117,21 @@ TEST(FontFaces, MappedSymbolsTakeTheNearestTextFaceOfTheirParagraph)
     EXPECT_FALSE(formatOf(document, u"▪").italic);
 }
 
+// The words of a colour table or a field instruction are read as such in a symbol face too.
+TEST(FontFaces, SymbolFacesLeaveTablesAndInstructionsAlone)
+{
+    for (const char* face : {"\\fcharset2 Wingdings", "\\fcharset2 Symbol", "Webdings"}) {
+        const rtf::Document document = read(std::string(R"({\rtf1\ansi\deff0{\fonttbl{\f0 )") + face
+                                            + R"(;}}{\colortbl;\red255\green0\blue0;})"
+                                              R"({\field{\*\fldinst HYPERLINK "http://a.org/"}{\fldrslt\cf1 x}}})");
+        ASSERT_EQ(document.text.size(), 1u) << face;
+        const rtf::CharFormat& format = document.formatAt(0);
+        EXPECT_EQ(format.link, "http://a.org/") << face;
+        EXPECT_FALSE(format.color.automatic) << face;
+        EXPECT_EQ(format.color.red, 255) << face;
+    }
+}
+
 // Saving writes the equivalents in their text face: no symbol face code points for them, and
 // what stays in a symbol face goes back as its bytes.
 TEST(FontFaces, SavedSymbolsAreWrittenAsShown)

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -27,7 +27,15 @@ std::size_t peakHeapOfReading(const std::string& input)
     return heapcount::peakOf([&input] { EXPECT_TRUE(rtf::readRtf(input).has_value()); });
 }
 
-/// The time of the fastest of seven calls, in seconds: the others were slowed by something else.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The processor time of the fastest of seven calls, in seconds: the others were slowed by
+/// something else. The thread's own time, so that other programs taking the processor do not count.
 double fastestOfSeven(const std::function<void()>& function)
 {
     // Memory the reader frees stays with the program, so that no call pays for fresh pages from
@@ -37,9 +45,9 @@ double fastestOfSeven(const std::function<void()>& function)
     function();
     double fastest = 1e9;
     for (int attempt = 0; attempt < 7; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         function();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fastest = std::min(fastest, threadSeconds() - start);
     }
     return fastest;
 }
@@ -58,10 +66,10 @@ std::string forgettingShape(int states, std::string_view forget)
     return input + "}";
 }
 
-// Sixteen times the input takes sixteen to seventy times as long, depending on the machine's load
-// and on caches that hold the small input's tables but not the large one's; a reader whose time
-// grows with the square of the input takes 256 times as long in theory, 330 to 480 times measured.
-// A ratio of the same run, so that the machine's speed counts for little.
+// Sixteen times the input takes sixteen to twenty times the processor time (the small input's
+// tables fit in caches the large one's do not); a reader whose time grows with the square of the
+// input takes 256 times as long in theory, over a hundred times measured. A ratio of the same run,
+// so that the machine's speed counts for little.
 TEST(ReaderCost, TimeGrowsLinearlyWithTheInput)
 {
     for (const char* forget : {"\\pc", "\\pca", "\\mac", "\\ansi", "\\ansicpg1251", "\\deff0", "{\\fonttbl{\\f1 B;}}",
@@ -73,7 +81,7 @@ TEST(ReaderCost, TimeGrowsLinearlyWithTheInput)
         const double ratio = largeTime / std::max(smallTime, 1e-6);
         std::printf("%-40s %8zu bytes %.4f s, %8zu bytes %.4f s: ratio %.2f for 16x the input\n", forget, small.size(),
                     smallTime, large.size(), largeTime, ratio);
-        EXPECT_LT(ratio, 128.0) << forget;
+        EXPECT_LT(ratio, 64.0) << forget;
     }
 }
 

@@ -2,7 +2,8 @@
 
 // Counts the heap that operator new hands out, so that a program can measure the most a piece of
 // work holds at once. Replaces the global operator new and delete: include it in one source file
-// of a program, and only in a program that wants the count.
+// of a program, and only in a program that wants the count. The forms with an alignment are left
+// to the library: they pair with their own delete.
 
 #include <atomic>
 #include <cstddef>
@@ -27,6 +28,15 @@ inline void* allocate(std::size_t size)
     while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
     }
     return static_cast<char*>(block) + kHeader;
+}
+
+inline void* allocateOrNull(std::size_t size) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 inline void release(void* pointer)
@@ -56,3 +66,7 @@ void operator delete(void* pointer) noexcept { heapcount::release(pointer); }
 void operator delete[](void* pointer) noexcept { heapcount::release(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { heapcount::release(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { heapcount::release(pointer); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return heapcount::allocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return heapcount::allocateOrNull(size); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { heapcount::release(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { heapcount::release(pointer); }

@@ -36,7 +36,7 @@ constexpr std::array<char16_t, 256> kSymbolWords = [] {
 
 // What kind of word each keyword is, so that a word goes straight to the code of its kind.
 enum class WordKind : std::uint8_t {
-    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note
+    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note, Ignored
 };
 
 constexpr std::array<WordKind, 256> kWordKinds = [] {
@@ -60,6 +60,13 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
                              Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary});
     set(WordKind::Unicode, {Keyword::Unicode});
+    // The words of a table or a picture mean nothing outside it, where their destination's reader does not see them.
+    set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
+                            Keyword::FontSwiss, Keyword::FontModern, Keyword::FontScript, Keyword::FontDecor,
+                            Keyword::FontTech, Keyword::FontBidi, Keyword::Red, Keyword::Green, Keyword::Blue,
+                            Keyword::PngBlip, Keyword::JpegBlip, Keyword::OtherBlip, Keyword::PictureWidth,
+                            Keyword::PictureHeight, Keyword::PictureWidthGoal, Keyword::PictureHeightGoal,
+                            Keyword::PictureScaleX, Keyword::PictureScaleY});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
                          Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
@@ -126,6 +133,7 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     case WordKind::Style: applyStyleWord(word); break;
     case WordKind::Note: applyNoteWord(word); break;
     case WordKind::Destination: applyDestination(keyword); break;
+    case WordKind::Ignored: break;
     }
 }
 

@@ -46,6 +46,8 @@ TEST(ProducerReading, TextOfEachConstruct)
          R"({\rtf1\trowd\cellx4000\pard\intbl\itap2 Inner\nestcell{\*\nesttableprops\trowd\cellx2000\nestrow})"
          R"({\nonesttables Inner\par}\cell\row\pard After})",
          "Inner¶¶After"},
+        {"a table's or a picture's words outside it change nothing",
+         R"({\rtf1 a{\fnil\fcharset0 b}{\red255 c}{\picw10\pngblip d}e})", "abcde"},
         {"text of a malformed \\nesttableprops is kept", R"({\rtf1 a{\*\nesttableprops Kept}b})", "aKeptb"},
     };
     for (const TextCase& row : cases) {

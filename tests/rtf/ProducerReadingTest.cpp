@@ -67,6 +67,10 @@ TEST(ProducerReading, FontTableInsideAUnicodePair)
     EXPECT_EQ(visible(document), "α x");
     EXPECT_EQ(formatOf(document, u"α").fontName, "Arial");
     EXPECT_EQ(formatOf(document, u"x").fontName, "Times New Roman");
+
+    const rtf::Document mac = read(
+        R"({\rtf1\mac\ansicpg10000{\upr{\fonttbl{\f4\fnil\fcharset256 Times;}}{\*\ud{\fonttbl{\f4\fnil\fcharset256 Times;}}}}\f4 \'80\'8d})");
+    EXPECT_EQ(visible(mac), "Äç") << "a charset past 255 leaves the Mac code page in force";
 }
 
 TEST(ProducerReading, NoteMarksKeepTheirFormat)

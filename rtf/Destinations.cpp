@@ -26,8 +26,11 @@ bool FontTableReader::word(const Word& word)
         m_reader.m_fontName.clear();
         return true;
     case Keyword::FontCharset:
-        font.charset = std::clamp(word.parameter, 0, 255);
-        font.charsetGiven = true;
+        // A charset past 255 names none (Word for Mac writes \fcharset256): the document's code page holds.
+        if (word.parameter >= 0 && word.parameter <= 255) {
+            font.charset = word.parameter;
+            font.charsetGiven = true;
+        }
         return true;
     case Keyword::FontPitch:
         font.pitchAndFamily = (font.pitchAndFamily & 0xF0) | (word.parameter & 3);

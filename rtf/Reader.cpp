@@ -160,6 +160,7 @@ void Reader::openGroup()
     }
     m_stack.push_back(m_state);
     m_state.ignorable = false;
+    m_state.paragraphWords = false;
     m_state.textAtOpen = m_builder.length();
 }
 
@@ -178,7 +179,8 @@ void Reader::closeGroup()
     // A paragraph word in a group that wrote text into the paragraph still counts for that
     // paragraph, as Word and LibreOffice read {\qc text}\par: the group's end restores it only
     // for the paragraphs after.
-    if (m_state.destination == Destination::Text && m_builder.length() > std::max(m_state.textAtOpen, m_paragraphStart)) {
+    if (m_state.paragraphWords && m_state.destination == Destination::Text
+        && m_builder.length() > std::max(m_state.textAtOpen, m_paragraphStart)) {
         const unsigned fields = differingParagraphFields(m_state.paragraph, outer.paragraph);
         if (fields != 0) [[unlikely]] {
             copyParagraphFields(m_carried, m_state.paragraph, fields);
@@ -264,9 +266,7 @@ bool Reader::readBody()
     const char* position = m_position;
     const char* const end = m_end;
     // The slot cannot change inside the loop: the words that set it end the loop.
-    const CharWordTable& charWords = m_state.fontSlot == FontSlot::High || m_state.fontSlot == FontSlot::DoubleByte
-        ? kCharWordsAfterSlot
-        : kCharWords;
+    const CharWordTable& charWords = m_state.fontSlot >= FontSlot::High ? kCharWordsAfterSlot : kCharWords;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {

@@ -129,6 +129,7 @@ private:
     void paragraphBreak();
     void pageBreak();
     void syncParagraph();
+    void syncParagraphFormat(const ParagraphState& state);
     void syncChar();
     /// A character state's format index, with kCodedText when its text's bytes need the code page.
     std::uint32_t charFormatEntry(const CharState& state);

@@ -409,9 +409,17 @@ void Reader::syncParagraph()
     if (!m_paragraphChanged)
         return;
     m_paragraphChanged = false;
-    ParagraphState state = m_state.paragraph;
-    if (m_carriedFields != 0) [[unlikely]]
+    if (m_carriedFields != 0) [[unlikely]] {
+        ParagraphState state = m_state.paragraph;
         copyParagraphFields(state, m_carried, m_carriedFields);
+        syncParagraphFormat(state);
+    } else {
+        syncParagraphFormat(m_state.paragraph);
+    }
+}
+
+void Reader::syncParagraphFormat(const ParagraphState& state)
+{
     const bool pageBreak = state.pageBreakBefore || m_pageBreakPending;
     if (m_paragraphSynced && !m_tabsChanged && state == m_syncedParagraph && pageBreak == m_syncedPageBreak)
         return;

@@ -32,7 +32,8 @@ enum class Destination : std::uint8_t {
 };
 inline constexpr std::size_t kDestinationCount = 7;
 
-/// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows.
+/// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows. The
+/// slots from High on hold associated faces.
 enum class FontSlot : std::uint8_t { Any, Low, High, DoubleByte };
 
 /// An associated face that is not set: the text shows in the character state's face.
@@ -73,6 +74,7 @@ struct GroupState {
     int unicodeSkip = 1;                         ///< \uc: fallback characters after \uN; only the group's end restores it.
     int field = -1;                              ///< the \field this group is part of; set by \field.
     bool ignorable = false;                      ///< \* seen; cleared by the next control word and by '{'.
+    bool paragraphWords = false;                 ///< a paragraph word was read in the group; cleared by '{'.
     Destination outsidePair = Destination::Text; ///< where the text of a \upr's \ud half goes; set by \upr.
     FontSlot fontSlot = FontSlot::Any;           ///< \loch \hich \dbch. Only the group's end restores it.
     int highFont = kSameFont;                    ///< \hich\f, \hich\af: the face of other non-ASCII text. Reset by \plain.

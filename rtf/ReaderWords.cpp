@@ -35,7 +35,9 @@ constexpr std::array<char16_t, 256> kSymbolWords = [] {
 }();
 
 // What kind of word each keyword is, so that a word goes straight to the code of its kind.
-enum class WordKind : std::uint8_t { Destination, Character, Paragraph, Symbol, Break, Layout, Document, Font, Style, Note };
+enum class WordKind : std::uint8_t {
+    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note, Ignored
+};
 
 constexpr std::array<WordKind, 256> kWordKinds = [] {
     std::array<WordKind, 256> table{};
@@ -56,8 +58,15 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
                            Keyword::TabRight, Keyword::TabDecimal});
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
-                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Unicode,
-                             Keyword::Binary});
+                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary});
+    set(WordKind::Unicode, {Keyword::Unicode});
+    // The words of a table or a picture mean nothing outside it, where their destination's reader does not see them.
+    set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
+                            Keyword::FontSwiss, Keyword::FontModern, Keyword::FontScript, Keyword::FontDecor,
+                            Keyword::FontTech, Keyword::FontBidi, Keyword::Red, Keyword::Green, Keyword::Blue,
+                            Keyword::PngBlip, Keyword::JpegBlip, Keyword::OtherBlip, Keyword::PictureWidth,
+                            Keyword::PictureHeight, Keyword::PictureWidthGoal, Keyword::PictureHeightGoal,
+                            Keyword::PictureScaleX, Keyword::PictureScaleY});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
                          Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
@@ -98,16 +107,24 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     }
     switch (kWordKinds[static_cast<std::size_t>(keyword)]) {
     case WordKind::Character:
-        if (keyword == Keyword::Font && m_state.fontSlot != FontSlot::Any && m_state.fontSlot != FontSlot::Low)
+        if (keyword == Keyword::Font && m_state.fontSlot >= FontSlot::High)
             applyFontWord(word);
         else
             applyCharWord(kCharWords[static_cast<std::size_t>(keyword)], hasParameter, parameter);
         break;
     case WordKind::Paragraph:
         m_carriedFields &= ~applyParagraphWord(m_state.paragraph, word);
+        m_state.paragraphWords = true;
         break;
     case WordKind::Symbol:
         emitChar(kSymbolWords[static_cast<std::size_t>(keyword)]);
+        break;
+    case WordKind::Unicode:
+        if (hasParameter) {
+            const int value = parameter < 0 ? parameter + 65536 : parameter;
+            emitChar(value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : kReplacement);
+            m_skip = m_state.unicodeSkip;
+        }
         break;
     case WordKind::Break: applyBreak(keyword); break;
     case WordKind::Layout: applyLayoutWord(word); break;
@@ -116,6 +133,7 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     case WordKind::Style: applyStyleWord(word); break;
     case WordKind::Note: applyNoteWord(word); break;
     case WordKind::Destination: applyDestination(keyword); break;
+    case WordKind::Ignored: break;
     }
 }
 
@@ -166,6 +184,7 @@ bool Reader::applyLayoutWord(const Word& word)
     case Keyword::ParagraphDefaults:
         m_state.paragraph = ParagraphState{};
         m_state.nextTabKind = TabKind::Left;
+        m_state.paragraphWords = true;
         m_carriedFields = 0;
         applyStyle(m_styleSheet.paragraphStyle(0));
         return true;
@@ -214,13 +233,6 @@ bool Reader::applyDocumentWord(const Word& word)
         return true;
     case Keyword::UnicodeSkip:
         m_state.unicodeSkip = word.hasParameter ? std::max(parameter, 0) : 1;
-        return true;
-    case Keyword::Unicode:
-        if (word.hasParameter) {
-            const int value = parameter < 0 ? parameter + 65536 : parameter;
-            emitChar(value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : kReplacement);
-            m_skip = m_state.unicodeSkip;
-        }
         return true;
     case Keyword::Binary: {
         const auto available = static_cast<std::size_t>(m_end - m_position);
@@ -315,6 +327,7 @@ void Reader::applyStyle(const StyleProperties* style)
     if (style == nullptr)
         return;
     copyParagraphFields(m_state.paragraph, style->paragraph, style->paragraphFields);
+    m_state.paragraphWords = true;
     m_carriedFields &= ~style->paragraphFields;
 }
 

@@ -15,11 +15,7 @@ using rtftest::paragraphOf;
 using rtftest::read;
 using rtftest::visible;
 
-struct TextCase {
-    const char* behaviour;
-    const char* rtf;
-    const char* text;
-};
+using rtftest::TextCase;
 
 TEST(ProducerReading, TextOfEachConstruct)
 {
@@ -50,6 +46,8 @@ TEST(ProducerReading, TextOfEachConstruct)
          R"({\rtf1\trowd\cellx4000\pard\intbl\itap2 Inner\nestcell{\*\nesttableprops\trowd\cellx2000\nestrow})"
          R"({\nonesttables Inner\par}\cell\row\pard After})",
          "Inner¶¶After"},
+        {"a table's or a picture's words outside it change nothing",
+         R"({\rtf1 a{\fnil\fcharset0 b}{\red255 c}{\picw10\pngblip d}e})", "abcde"},
         {"text of a malformed \\nesttableprops is kept", R"({\rtf1 a{\*\nesttableprops Kept}b})", "aKeptb"},
     };
     for (const TextCase& row : cases) {
@@ -69,6 +67,10 @@ TEST(ProducerReading, FontTableInsideAUnicodePair)
     EXPECT_EQ(visible(document), "α x");
     EXPECT_EQ(formatOf(document, u"α").fontName, "Arial");
     EXPECT_EQ(formatOf(document, u"x").fontName, "Times New Roman");
+
+    const rtf::Document mac = read(
+        R"({\rtf1\mac\ansicpg10000{\upr{\fonttbl{\f4\fnil\fcharset256 Times;}}{\*\ud{\fonttbl{\f4\fnil\fcharset256 Times;}}}}\f4 \'80\'8d})");
+    EXPECT_EQ(visible(mac), "Äç") << "a charset past 255 leaves the Mac code page in force";
 }
 
 TEST(ProducerReading, NoteMarksKeepTheirFormat)

@@ -12,11 +12,7 @@ using rtftest::paragraphOf;
 using rtftest::read;
 using rtftest::visible;
 
-struct TextCase {
-    const char* behaviour;
-    const char* rtf;
-    const char* text;
-};
+using rtftest::TextCase;
 
 TEST(Reader, TextOfEachConstruct)
 {

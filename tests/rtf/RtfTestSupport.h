@@ -12,6 +12,13 @@
 
 namespace rtftest {
 
+/// A row of a table of reader cases: what it shows, the RTF, and the visible text it must give.
+struct TextCase {
+    const char* behaviour;
+    const char* rtf;
+    const char* text;
+};
+
 /// The document's text as UTF-8 with its structure made visible: ¶ paragraph end, ↵ line break,
 /// → tab, ▣ picture.
 inline std::string visible(const rtf::Document& document)

@@ -95,12 +95,8 @@ QString shownName(const QString& fileName)
 // user settings are pointed at a folder that cannot exist: /dev/null is a device.
 void keepNoSettings()
 {
-    static const bool pointed = [] {
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-        return true;
-    }();
-    Q_UNUSED(pointed);
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 // Qt's save dialog gives the name shown the extension of each filter chosen; here a filter

@@ -4,6 +4,7 @@
 #include "Rtf.h"
 
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,13 +44,16 @@ std::optional<rtf::Document> rtfFrom(const QMimeData* source)
 // Qt's HTML import, and the insertion of what it makes, take time that doubles with each
 // table nested in a table (25 nested tables took minutes), grows with the square of the
 // nesting of other elements, and with the size of the markup and its number of cells.
-// What reaches them is bounded: tables nested deeper are flattened into their text, a
-// row a line; elements nested deeper lose their tags and keep their text; past a number
-// of cells every table is flattened; and markup past a size is pasted as text.
+// What reaches them is bounded. Tables are kept as deep as the cost of their content
+// allows, the content of a table at depth d counted 2^(d-1) times, each cell as so many
+// characters; tables nested deeper are flattened into their text, a row a line. Elements
+// nested deeper than a limit lose their tags and keep their text. Markup past a size is
+// pasted as text.
 constexpr int kMaxTableDepth = 8;
 constexpr int kMaxNesting = 128;
-constexpr int kMaxTableCells = 2000;
 constexpr qsizetype kMaxHtmlLength = 256 * 1024;
+constexpr qint64 kMaxImportCost = 256 * 1024;
+constexpr qint64 kCellCost = 64;
 
 struct HtmlTag {
     QStringView markup; ///< the whole tag, "<" to ">"
@@ -64,9 +68,9 @@ bool isAsciiLetterOrDigit(QChar c)
 }
 
 // One pass over the markup, in linear time: text, comments and declarations are copied,
-// and each tag is replaced by what `onTag` makes of it.
-template <typename OnTag>
-QString rewriteTags(QStringView html, OnTag onTag)
+// and each tag is replaced by what `onTag` makes of it; `onText` sees each piece of text.
+template <typename OnTag, typename OnText>
+QString rewriteTags(QStringView html, OnTag onTag, OnText onText)
 {
     QString out;
     out.reserve(html.size());
@@ -74,9 +78,11 @@ QString rewriteTags(QStringView html, OnTag onTag)
     while (at < html.size()) {
         const qsizetype open = html.indexOf(u'<', at);
         if (open < 0) {
+            onText(html.mid(at));
             out += html.mid(at);
             break;
         }
+        onText(html.mid(at, open - at));
         out += html.mid(at, open - at);
         if (html.mid(open).startsWith(u"<!--")) {
             const qsizetype close = html.indexOf(u"-->", open + 4);
@@ -124,6 +130,39 @@ QString rewriteTags(QStringView html, OnTag onTag)
     return out;
 }
 
+template <typename OnTag>
+QString rewriteTags(QStringView html, OnTag onTag)
+{
+    return rewriteTags(html, onTag, [](QStringView) {});
+}
+
+// The deepest nesting of tables whose content stays within the import's cost.
+int affordableTableDepth(QStringView html)
+{
+    // The characters and cells at each depth of tables, the deepest counting as kMaxTableDepth + 1.
+    std::array<qint64, kMaxTableDepth + 2> weight {};
+    int depth = 0;
+    const auto at = [&] { return std::min(depth, kMaxTableDepth + 1); };
+    rewriteTags(
+        html,
+        [&](const HtmlTag& tag) {
+            if (tag.name == u"table")
+                depth = tag.closing ? std::max(0, depth - 1) : depth + 1;
+            else if (!tag.closing && (tag.name == u"td" || tag.name == u"th"))
+                weight[at()] += kCellCost;
+            return QString();
+        },
+        [&](QStringView text) { weight[at()] += text.size(); });
+    for (int limit = kMaxTableDepth; limit > 0; --limit) {
+        qint64 cost = 0;
+        for (int level = 0; level < int(weight.size()); ++level)
+            cost += weight[level] << std::max(0, std::min(level, limit) - 1);
+        if (cost <= kMaxImportCost)
+            return limit;
+    }
+    return 0;
+}
+
 // The markup with its tables and its nesting within the bounds above.
 QString boundedHtml(QStringView html)
 {
@@ -140,13 +179,7 @@ QString boundedHtml(QStringView html)
         QStringLiteral("wbr"),   QStringLiteral("param"), QStringLiteral("source"), QStringLiteral("embed"),
         QStringLiteral("track")};
 
-    int cells = 0;
-    rewriteTags(html, [&](const HtmlTag& tag) {
-        if (!tag.closing && (tag.name == u"td" || tag.name == u"th"))
-            ++cells;
-        return QString();
-    });
-    const int tableLimit = cells > kMaxTableCells ? 0 : kMaxTableDepth;
+    const int tableLimit = affordableTableDepth(html);
 
     int tableDepth = 0;
     int depth = 0;
@@ -190,9 +223,11 @@ QString htmlText(QStringView html)
             return QStringLiteral("\x01");
         return !tag.closing && (tag.name == u"td" || tag.name == u"th") ? QStringLiteral(" ") : QString();
     });
+    // Blocks that end together (nested divisions, say) end one line.
     QString text = marked.simplified();
     text.replace(QStringLiteral(" \x01"), QStringLiteral("\x01")).replace(QStringLiteral("\x01 "), QStringLiteral("\x01"));
-    text.replace(QChar(1), QChar(QChar::LineFeed));
+    static const QRegularExpression blockEnds(QStringLiteral("\x01+"));
+    text.replace(blockEnds, QStringLiteral("\n"));
     const std::pair<const char16_t*, const char16_t*> entities[] = {
         {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}, {u"&nbsp;", u"\u00a0"}, {u"&amp;", u"&"}};
     for (const auto& [entity, character] : entities)

@@ -74,6 +74,7 @@ TEST(HtmlPaste, NoClipboardContentHangsThePasteAndItsTextArrives)
         {"1,000 nested tables of two cells", nested(QStringLiteral("<table><tr><td>a</td><td>"), QStringLiteral("centro"), QStringLiteral("</td></tr></table>"), 1000), {}, QStringLiteral("centro")},
         {"100,000 nested divisions", nested(QStringLiteral("<div>"), QStringLiteral("centro"), QStringLiteral("</div>"), 100000), {}, QStringLiteral("centro")},
         {"20,000 nested lists", nested(QStringLiteral("<ul><li>"), QStringLiteral("centro"), QStringLiteral("</li></ul>"), 20000), {}, QStringLiteral("centro")},
+        {"pages of text in 10 nested tables", nested(QStringLiteral("<table><tr><td>"), repeated(QStringLiteral("<p>parola e parola</p>"), 2000) + QStringLiteral("centro"), QStringLiteral("</td></tr></table>"), 10), {}, QStringLiteral("centro")},
         {"a table of 20,000 cells", QStringLiteral("<table><tr>") + cells.join(QString()) + QStringLiteral("</tr></table>"), {}, QStringLiteral("c19999")},
         {"2.5 MB of HTML beside its text", paragraphs + QStringLiteral("<p>fine</p>"), QStringLiteral("solo testo fine"), QStringLiteral("solo testo fine")},
         {"2.5 MB of HTML alone", paragraphs + QStringLiteral("<p>fine &amp; basta</p>"), {}, QStringLiteral("fine & basta")},

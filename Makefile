@@ -34,7 +34,7 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS)
 
 bench:
-	@scripts/install-deps.sh check dev
+	@scripts/install-deps.sh check dev interop
 	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZNS_BUILD_BENCHMARKS=ON -DZNS_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do $$b; done

@@ -3,7 +3,8 @@
 // Undo, and Find of a word near the end. Beside each figure the same action in a QTextEdit
 // given the same text by Qt's own setPlainText, measured in the same run. Every document is
 // handled in a child process of its own with a time limit, so its peak memory is its own and
-// a document that freezes the editor shows as a time-out instead of stopping the run.
+// a document that freezes the editor shows as a time-out instead of stopping the run. Where
+// LibreOffice is installed, its conversion of each formatted file to text is timed beside.
 //
 //   bench_large_documents                 the whole table (1, 10 and 50 MB and the odd shapes)
 //   bench_large_documents 1 10            only those sizes of formatted RTF, in MB
@@ -17,7 +18,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -276,6 +279,19 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
         shown(edit);
     }
     typeKeys(edit, "key in the middle");
+    if (!lateWord.isEmpty()) {
+        Timer timer("Find of a late word");
+        if (&edit == &ours) {
+            const int position = ours.findFirst(lateWord);
+            if (position >= 0)
+                ours.select(position, int(lateWord.size()));
+        } else {
+            const QTextCursor found = theirs.document()->find(lateWord);
+            theirs.setTextCursor(found);
+            theirs.ensureCursorVisible();
+        }
+        shown(edit);
+    }
     {
         Timer timer("Select all");
         press(edit, Qt::Key_A, Qt::ControlModifier);
@@ -291,28 +307,15 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
         press(edit, Qt::Key_Z, Qt::ControlModifier);
         shown(edit);
     }
-    if (!lateWord.isEmpty()) {
-        Timer timer("Find of a late word");
-        if (&edit == &ours) {
-            const int position = ours.findFirst(lateWord);
-            if (position >= 0)
-                ours.select(position, int(lateWord.size()));
-        } else {
-            const QTextCursor found = theirs.document()->find(lateWord);
-            theirs.setTextCursor(found);
-            theirs.ensureCursorVisible();
-        }
-        shown(edit);
-    }
     std::printf("peak memory\t%.1f\n", peakMegabytes());
     return 0;
 }
 
 // ---- the table -----------------------------------------------------------------------------
 
-const char* const kRows[] = {"open",          "Ctrl+End",   "key at the start", "key in the middle",
-                             "key at the end", "Select all", "delete all",       "its undo",
-                             "Find of a late word"};
+const char* const kRows[] = {"open",           "Ctrl+End",   "key at the start",    "key in the middle",
+                             "key at the end", "Find of a late word", "Select all", "delete all",
+                             "its undo"};
 
 using Figures = std::map<std::string, double>;
 
@@ -343,7 +346,32 @@ void writeFile(const QString& name, const std::string& bytes)
     file.write(bytes.data(), qint64(bytes.size()));
 }
 
-void printDocument(const char* title, const std::string& bytes, const QString& fileName, const char* lateWord)
+// LibreOffice's conversion of the file to text, on the wall clock (it is another program, of
+// several processes); a negative figure when soffice is not there or did not finish.
+double libreOfficeSeconds(const QString& fileName)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return -1;
+    const QTemporaryDir work;
+    QProcess convert;
+    convert.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    // A profile of its own, so that no other LibreOffice running here takes the job over.
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt"),
+                            QStringLiteral("--outdir"), work.path(), fileName});
+    if (!convert.waitForFinished(kChildSeconds * 1000)) {
+        convert.kill();
+        convert.waitForFinished(-1);
+        return -1;
+    }
+    return convert.exitCode() == 0 ? clock.nsecsElapsed() / 1e9 : -1;
+}
+
+void printDocument(const char* title, const std::string& bytes, const QString& fileName, const char* lateWord,
+                   bool withLibreOffice = false)
 {
     writeFile(fileName, bytes);
     bool oursTimedOut = false;
@@ -377,6 +405,13 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
     if (memory(theirs) > 0)
         std::printf(" %8.2f", memory(ours) / memory(theirs));
     std::printf("   (%.1f x the file)\n", memory(ours) / (bytes.size() / 1048576.0));
+    if (withLibreOffice) {
+        const double libreOffice = libreOfficeSeconds(fileName);
+        if (libreOffice >= 0)
+            std::printf("  %-22s %9.1f s, wall clock\n", "LibreOffice to text", libreOffice);
+        else
+            std::printf("  %-22s %12s\n", "LibreOffice to text", "-");
+    }
     std::fflush(stdout);
 }
 
@@ -410,7 +445,7 @@ int main(int argc, char** argv)
     for (int megabytes : sizes) {
         const std::string title = std::to_string(megabytes) + " MB of formatted RTF";
         printDocument(title.c_str(), formattedRtf(std::size_t(megabytes) << 20),
-                      folder.filePath(QStringLiteral("formatted-%1.rtf").arg(megabytes)), kLateWord);
+                      folder.filePath(QStringLiteral("formatted-%1.rtf").arg(megabytes)), kLateWord, true);
     }
     if (withShapes)
         for (std::size_t index = 0; index < shapes().size(); ++index)

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -13,6 +14,9 @@ namespace {
 // records every stretch of one format as an undo step of its own, and its undo inserts
 // them one by one and lays the whole text out before it returns.
 constexpr int kLargeDocument = 1 << 17;
+
+// Paragraphs that keep their shaped glyphs, the ones shown among them.
+constexpr int kShapedParagraphs = 256;
 
 } // namespace
 
@@ -71,7 +75,56 @@ TRichEdit::TRichEdit(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    // Paragraphs run left to right, as in the control this one stands for. Left to Qt, each
+    // paragraph's direction would be looked for in its text, for every paragraph after the
+    // one typed in, at every key.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
     showSelection(false);
+}
+
+void TRichEdit::paintEvent(QPaintEvent* event)
+{
+    keepShownParagraphsShaped();
+    QTextEdit::paintEvent(event);
+}
+
+void TRichEdit::keepShownParagraphsShaped()
+{
+    // Qt's layout throws a paragraph's shaped glyphs away once it is laid out, and shapes the
+    // paragraph again each time it paints it: a key typed in a densely formatted paragraph, or
+    // at the edge where each key scrolls the view, cost the shaping of every line shown. The
+    // paragraphs shown keep their glyphs; the longest kept give them back in a while.
+    const QRect area = viewport()->rect();
+    QTextBlock block = cursorForPosition(area.topLeft()).block();
+    const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
+    for (int shown = 0; block.isValid() && shown < kShapedParagraphs / 2; block = block.next(), ++shown) {
+        QTextLayout* layout = block.layout();
+        if (layout && !layout->cacheEnabled()) {
+            layout->setCacheEnabled(true);
+            m_shapedParagraphs.append(QTextCursor(block));
+        }
+        if (block == last)
+            break;
+    }
+    if (m_shapedParagraphs.size() > kShapedParagraphs)
+        QMetaObject::invokeMethod(this, &TRichEdit::releaseShapedParagraphs, Qt::QueuedConnection);
+}
+
+void TRichEdit::releaseShapedParagraphs()
+{
+    while (m_shapedParagraphs.size() > kShapedParagraphs / 2) {
+        const QTextCursor oldest = m_shapedParagraphs.takeFirst();
+        if (oldest.isNull() || oldest.document() != document())
+            continue;
+        const QTextBlock block = oldest.block();
+        if (block.isValid() && block.layout() && block.layout()->cacheEnabled()) {
+            block.layout()->setCacheEnabled(false);
+            // Laid out again without the cache, it frees what it kept.
+            document()->markContentsDirty(block.position(), block.length());
+        }
+    }
 }
 
 bool TRichEdit::Modified() const

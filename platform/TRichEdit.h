@@ -4,6 +4,7 @@
 // a paragraph or line break as two characters (CR LF), consistently, so a position
 // found in Text() is a valid SelStart.
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 class QMimeData;
@@ -84,6 +85,7 @@ private:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -94,6 +96,10 @@ protected:
 
 private:
     void showSelection(bool shown);
+    void keepShownParagraphsShaped();
+    void releaseShapedParagraphs();
+
+    QList<QTextCursor> m_shapedParagraphs; ///< in the paragraphs that keep their shaped glyphs, oldest first
 
     // Removing a large document whole (TRichEdit.cpp).
     class WholeRemoval;

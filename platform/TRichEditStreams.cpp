@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTextDocument>
 
@@ -80,6 +81,14 @@ std::string readDocumentFile(const QString& fileName)
     return bytes;
 }
 
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 } // namespace
 
 void TRichEdit::setContent(const rtf::Document& document)
@@ -101,6 +110,8 @@ rtf::Document TRichEdit::content() const
 
 void TRichEdit::LoadFromFile(const QString& fileName)
 {
+    // A large file takes a while to read and show: the pointer says so meanwhile.
+    const BusyPointer busy;
     const std::string bytes = readDocumentFile(fileName);
     setContent(rtf::readDocument(bytes));
 }

@@ -49,7 +49,6 @@ public:
     bool Terminated() const { return m_terminated; }
 
     TForm* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front(); }
-    const std::vector<TForm*>& forms() const { return m_forms; }
 
     /// Runs an event handler. A failure it raises ends it and is shown in the failure
     /// box; nothing of it crosses Qt's code.

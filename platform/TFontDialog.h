@@ -23,9 +23,6 @@ public:
     /// The character set. After OK the script chosen in the list when the list was used in
     /// that showing or the face changed (whatever its case); otherwise unchanged.
     int Charset = kDefaultCharset;
-    /// Sizes are not limited when both are 0.
-    int MinFontSize = 0;
-    int MaxFontSize = 0;
 
     /// Shows the dialog modally on Font; true when the user confirmed.
     bool Execute();

@@ -273,7 +273,7 @@ void TForm::Show()
 void TForm::FocusControl(QWidget* control)
 {
     Q_ASSERT(control && control->window() == this);
-    // Only raising would put this window above the dialogs it owns.
+    // Not raised: a modeless dialog it owns, such as the find dialog, stays in front of it.
     activateWindow();
     control->setFocus(Qt::OtherFocusReason);
 }

@@ -30,7 +30,6 @@ public:
     /// The close operation: ends a modal showing, or on the main form requests termination.
     void Close();
 
-    int ModalResult() const { return m_modalResult; }
     /// Setting a result other than mrNone ends a modal showing.
     void setModalResult(int result);
 

@@ -11,7 +11,6 @@ public:
 
     explicit TToolBar(QWidget* parent = nullptr);
 
-    int buttonHeight() const { return m_buttonHeight; }
     void setButtonHeight(int height);
 
     /// Places the items in one row, in creation order.

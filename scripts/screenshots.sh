@@ -12,7 +12,7 @@ mkdir -p "$out"
 export ZNS_SCREENSHOTS=$out
 
 status=0
-for scenario in start_window document_files find_and_clipboard appearance_dialogs exit_and_close print_real_display; do
+for scenario in $(awk '$2 == "screenshots" { print $1 }' "$scenarios/scenarios.txt"); do
   log=$(mktemp)
   bash "$scenarios/$scenario.sh" "$binary" "$(dirname "$binary")/rtfconv" >"$log" 2>&1
   case $? in

@@ -130,6 +130,16 @@ TEST(FontFaces, SymbolFacesLeaveTablesAndInstructionsAlone)
         EXPECT_FALSE(format.color.automatic) << face;
         EXPECT_EQ(format.color.red, 255) << face;
     }
+
+    rtf::CharFormat linked;
+    linked.fontName = "Wingdings";
+    linked.charset = 2;
+    linked.link = "http://a.org/•é";
+    rtf::Document document;
+    rtf::DocumentBuilder builder(document);
+    builder.setCharFormat(linked);
+    builder.appendText(u"\uF050"); // a Wingdings character without an equivalent
+    rtftest::expectRoundTrip(document, "a link in a symbol face");
 }
 
 // Saving writes the equivalents in their text face: no symbol face code points for them, and

@@ -146,7 +146,11 @@ Face resolve(std::string name, int charset, bool charsetGiven)
         if (name.size() <= length
             || !equalsIgnoringCase(std::string_view(name).substr(name.size() - length), script.suffix))
             continue;
-        name.resize(name.size() - length);
+        // The family without the spaces before the suffix, as the reader trims every name.
+        const std::size_t family = name.find_last_not_of(' ', name.size() - length - 1);
+        if (family == std::string::npos)
+            break;
+        name.resize(family + 1);
         if (!charsetGiven || charset == kDefaultCharset) {
             charset = script.charset;
             charsetGiven = true;

@@ -612,8 +612,11 @@ void Writer::openLink(const std::string& link)
         instruction.push_back(character);
     }
     instruction.push_back(u'"');
+    // The reader takes an instruction's bytes in the face's page, but for a symbol face's: words are no symbols.
     const FontKey* font = m_state.font < m_fonts.size() ? &m_fonts[m_state.font] : nullptr;
-    const int page = font != nullptr ? codePageOfText(font->name, font->charset) : codePageOfCharset(0, false);
+    int page = font != nullptr ? codePageOfText(font->name, font->charset) : codePageOfCharset(0, false);
+    if (page == 42 || page == codepage::kPrivateUseSymbols)
+        page = codePageOfCharset(0, false);
     writeText(instruction.data(), instruction.size(), encoder(page), Characters::Literal);
     raw("}{");
     controlWord("fldrslt");

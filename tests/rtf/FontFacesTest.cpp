@@ -40,6 +40,8 @@ TEST(FontFaces, LegacyScriptNamesBecomeTheirFamilyWithTheirCodePage)
         {"CE", R"(\'b9)", "¹", "CE", 0},
         {"Arial CE Pro", R"(\'b9)", "¹", "Arial CE Pro", 0},
         {"Lucida Greek Sans", R"(\'e1)", "á", "Lucida Greek Sans", 0},
+        {"  CE", R"(\'b9)", "¹", "CE", 0},
+        {"Arial   CE", R"(\'b9)", "ą", "Arial", 238},
     };
     for (const Case& row : cases) {
         const std::string rtf = std::string(R"({\rtf1\ansi{\fonttbl{\f0\fnil Other;}{\f1 )") + row.face
@@ -130,6 +132,16 @@ TEST(FontFaces, SymbolFacesLeaveTablesAndInstructionsAlone)
         EXPECT_FALSE(format.color.automatic) << face;
         EXPECT_EQ(format.color.red, 255) << face;
     }
+
+    rtf::CharFormat linked;
+    linked.fontName = "Wingdings";
+    linked.charset = 2;
+    linked.link = "http://a.org/•é";
+    rtf::Document document;
+    rtf::DocumentBuilder builder(document);
+    builder.setCharFormat(linked);
+    builder.appendText(u"\uF050"); // a Wingdings character without an equivalent
+    rtftest::expectRoundTrip(document, "a link in a symbol face");
 }
 
 // Saving writes the equivalents in their text face: no symbol face code points for them, and

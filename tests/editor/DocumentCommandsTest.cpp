@@ -6,6 +6,7 @@
 #include "TOpenDialog.h"
 #include "TRichEdit.h"
 #include "TSpeedButton.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include <QComboBox>
@@ -98,19 +99,6 @@ void answerFailureBox(QString* text)
         if (box)
             box->buttons().front()->click();
     });
-}
-
-QByteArray bytesOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // A document as a person makes one: typed text, some of it bold and red, a centred line.

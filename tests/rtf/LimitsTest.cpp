@@ -1,4 +1,5 @@
 #include "RtfTestSupport.h"
+#include "TimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,13 @@ using rtftest::read;
 using rtftest::visible;
 
 // Generous: each input here takes milliseconds in a release build; the bound catches quadratic
-// behaviour and hangs, also under the sanitizers.
+// behaviour and hangs, also under the sanitizers. Each runs in a child killed at the limit.
 constexpr auto kTimeLimit = std::chrono::seconds(10);
 
 template<typename Function>
 void expectFast(const char* what, Function&& function)
 {
-    const auto start = std::chrono::steady_clock::now();
-    function();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeLimit) << what;
+    testsupport::runWithTimeLimit(what, kTimeLimit, std::forward<Function>(function));
 }
 
 std::string repeated(std::string_view piece, std::size_t count)

@@ -118,9 +118,37 @@ void typeFormattedDocument()
     QTest::keyClicks(editor, "al centro");
 }
 
+// What the file dialogs offer as the program starts, seen before any test runs. They keep
+// the name and filter chosen from one use to the next; each test starts from this.
+struct FileDialogState {
+    QString fileName;
+    int filterIndex = 0;
+};
+FileDialogState g_firstOpen;
+FileDialogState g_firstSave;
+
+class FirstFileDialogsSeen : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_firstOpen = {Form1->OpenDialog1->FileName, Form1->OpenDialog1->FilterIndex};
+        g_firstSave = {Form1->SaveDialog1->FileName, Form1->SaveDialog1->FilterIndex};
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_firstFileDialogsSeen =
+    ::testing::AddGlobalTestEnvironment(new FirstFileDialogsSeen);
+
 class DocumentCommands : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        Form1->OpenDialog1->FileName = g_firstOpen.fileName;
+        Form1->OpenDialog1->FilterIndex = g_firstOpen.filterIndex;
+        Form1->SaveDialog1->FileName = g_firstSave.fileName;
+        Form1->SaveDialog1->FilterIndex = g_firstSave.filterIndex;
+    }
     QString path(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir m_folder;
@@ -128,7 +156,7 @@ protected:
 
 } // namespace
 
-// Runs first: the dialogs' state before any use, and how each keeps its own afterwards.
+// The dialogs' state before any use, and how each keeps its own afterwards.
 TEST_F(DocumentCommands, EachDialogRemembersItsOwnNameAndFilter)
 {
     Offer firstSave;

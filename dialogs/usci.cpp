@@ -13,18 +13,15 @@ using K = ComponentKind;
 constexpr FontDescription kQuestionFont = {"MS Sans Serif", -16};
 
 constexpr ComponentDescription kComponents[] = {
-    {K::StaticText, "StaticText1", nullptr, 16, 8, 181, 24, "Sei sicuro di voler uscire?", -1, nullptr, &kQuestionFont},
-    {K::BitBtn, "BitBtn1", nullptr, 24, 48, 65, 25, "Si", 0, ":/BitBtn1.bmp"},
-    {K::BitBtn, "BitBtn2", nullptr, 120, 48, 65, 25, "No", 1, ":/BitBtn2.bmp"},
+    {.kind = K::StaticText, .name = "StaticText1", .bounds = {16, 8, 181, 24}, .caption = "Sei sicuro di voler uscire?", .font = &kQuestionFont},
+    {.kind = K::BitBtn, .name = "BitBtn1", .bounds = {24, 48, 65, 25}, .caption = "Si", .tabOrder = 0, .glyph = ":/BitBtn1.bmp"},
+    {.kind = K::BitBtn, .name = "BitBtn2", .bounds = {120, 48, 65, 25}, .caption = "No", .tabOrder = 1, .glyph = ":/BitBtn2.bmp"},
 };
 
 constexpr FormDescription kForm4 = {
     .name = "Form4",
     .caption = "Uscire?",
-    .left = 200,
-    .top = 108,
-    .width = 219,
-    .height = 107,
+    .bounds = {200, 108, 219, 107},
     .sizeKind = SizeKind::Outer,
     .borderStyle = BorderStyle::Sizeable,
     .color = ColorRole::ButtonFace,
@@ -40,8 +37,8 @@ TForm4::TForm4(QWidget* owner)
     StaticText1 = component<TStaticText>("StaticText1");
     BitBtn1 = component<TBitBtn>("BitBtn1");
     BitBtn2 = component<TBitBtn>("BitBtn2");
-    bindEvent("BitBtn1", [this](TObject* sender) { BitBtn1Click(sender); });
-    bindEvent("BitBtn2", [this](TObject* sender) { BitBtn2Click(sender); });
+    bindEvent(BitBtn1, [this](TObject* sender) { BitBtn1Click(sender); });
+    bindEvent(BitBtn2, [this](TObject* sender) { BitBtn2Click(sender); });
 }
 
 void TForm4::BitBtn1Click(TObject*)

@@ -11,21 +11,18 @@ using K = ComponentKind;
 constexpr FontDescription kLargeFont = {"MS Sans Serif", -19};
 
 constexpr ComponentDescription kComponents[] = {
-    {K::StaticText, "StaticText1", nullptr, 8, 8, 108, 28, " V.E.Dovudova", -1, nullptr, &kLargeFont},
-    {K::StaticText, "StaticText2", nullptr, 72, 48, 137, 17, "http://example.com/"},
-    {K::StaticText, "StaticText3", nullptr, 8, 72, 34, 17, "e-mail:"},
-    {K::StaticText, "StaticText4", nullptr, 8, 48, 54, 17, "web page:"},
-    {K::StaticText, "StaticText5", nullptr, 56, 72, 98, 17, "diradu@example.com"},
-    {K::StaticText, "StaticText6", nullptr, 56, 96, 65, 17, "zns@example.org"},
+    {.kind = K::StaticText, .name = "StaticText1", .bounds = {8, 8, 108, 28}, .caption = " V.E.Dovudova", .font = &kLargeFont},
+    {.kind = K::StaticText, .name = "StaticText2", .bounds = {72, 48, 137, 17}, .caption = "http://example.com/"},
+    {.kind = K::StaticText, .name = "StaticText3", .bounds = {8, 72, 34, 17}, .caption = "e-mail:"},
+    {.kind = K::StaticText, .name = "StaticText4", .bounds = {8, 48, 54, 17}, .caption = "web page:"},
+    {.kind = K::StaticText, .name = "StaticText5", .bounds = {56, 72, 98, 17}, .caption = "diradu@example.com"},
+    {.kind = K::StaticText, .name = "StaticText6", .bounds = {56, 96, 65, 17}, .caption = "zns@example.org"},
 };
 
 constexpr FormDescription kForm2 = {
     .name = "Form2",
     .caption = "DIRadu",
-    .left = 200,
-    .top = 108,
-    .width = 213,
-    .height = 117,
+    .bounds = {200, 108, 213, 117},
     .sizeKind = SizeKind::Client,
     .borderStyle = BorderStyle::Single,
     .color = ColorRole::ButtonFace,

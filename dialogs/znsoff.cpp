@@ -11,22 +11,19 @@ using K = ComponentKind;
 constexpr FontDescription kLargeFont = {"MS Sans Serif", -19};
 
 constexpr ComponentDescription kComponents[] = {
-    {K::StaticText, "StaticText1", nullptr, 24, 16, 67, 17, "sviluppato da"},
-    {K::StaticText, "StaticText2", nullptr, 96, 8, 48, 28, "V.U.D.", -1, nullptr, &kLargeFont},
-    {K::StaticText, "StaticText3", nullptr, 24, 72, 47, 17, "versione:"},
-    {K::StaticText, "StaticText4", nullptr, 24, 96, 28, 17, "data:"},
-    {K::StaticText, "StaticText5", nullptr, 72, 72, 43, 17, "1.4 beta"},
-    {K::StaticText, "StaticText6", nullptr, 80, 96, 62, 17, "13/02/2000"},
-    {K::StaticText, "StaticText7", nullptr, 56, 40, 98, 17, "by Vlad U. Dovudov"},
+    {.kind = K::StaticText, .name = "StaticText1", .bounds = {24, 16, 67, 17}, .caption = "sviluppato da"},
+    {.kind = K::StaticText, .name = "StaticText2", .bounds = {96, 8, 48, 28}, .caption = "V.U.D.", .font = &kLargeFont},
+    {.kind = K::StaticText, .name = "StaticText3", .bounds = {24, 72, 47, 17}, .caption = "versione:"},
+    {.kind = K::StaticText, .name = "StaticText4", .bounds = {24, 96, 28, 17}, .caption = "data:"},
+    {.kind = K::StaticText, .name = "StaticText5", .bounds = {72, 72, 43, 17}, .caption = "1.4 beta"},
+    {.kind = K::StaticText, .name = "StaticText6", .bounds = {80, 96, 62, 17}, .caption = "13/02/2000"},
+    {.kind = K::StaticText, .name = "StaticText7", .bounds = {56, 40, 98, 17}, .caption = "by Vlad U. Dovudov"},
 };
 
 constexpr FormDescription kForm3 = {
     .name = "Form3",
     .caption = "ZNS Word",
-    .left = 248,
-    .top = 143,
-    .width = 161,
-    .height = 116,
+    .bounds = {248, 143, 161, 116},
     .sizeKind = SizeKind::Client,
     .borderStyle = BorderStyle::Single,
     .color = ColorRole::ButtonFace,

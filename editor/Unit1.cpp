@@ -26,30 +26,32 @@ using K = ComponentKind;
 constexpr const char* kFileFilter =
     "File di ZNS Office (*.zwx)|*.zwx|File di notepad (*.txt)|*.txt|Tutti i file|*.*";
 
-// kind, name, parent, left, top, width, height, caption, tab order, glyph, font, filter, align top, button height
+constexpr const char* kToolBar = "ToolBar1";
+
+// tests/e2e/driver.sh clicks the toolbar buttons at these places and keeps a copy of them.
 constexpr ComponentDescription kComponents[] = {
-    {K::RichEdit, "RichEdit1", nullptr, 96, 48, 433, 281, nullptr, 0},
-    {K::OpenDialog, "OpenDialog1", nullptr, 0, 0, 0, 0, nullptr, -1, nullptr, nullptr, kFileFilter},
-    {K::SaveDialog, "SaveDialog1", nullptr, 0, 0, 0, 0, nullptr, -1, nullptr, nullptr, kFileFilter},
-    {K::FontDialog, "FontDialog1"},
-    {K::ColorDialog, "ColorDialog1"},
-    {K::PrintDialog, "PrintDialog1"},
-    {K::FindDialog, "FindDialog1"},
-    {K::PrinterSetupDialog, "PrinterSetupDialog1"},
-    {K::Button, "Button2", nullptr, 0, 304, 89, 25, "Esci", 1},
-    {K::ToolBar, "ToolBar1", nullptr, 0, 0, 533, 33, nullptr, -1, nullptr, nullptr, nullptr, true, 25},
-    {K::SpeedButton, "SpeedButton1", "ToolBar1", 0, 2, 25, 25, nullptr, -1, ":/SpeedButton1.bmp"},
-    {K::SpeedButton, "SpeedButton2", "ToolBar1", 25, 2, 24, 25, nullptr, -1, ":/SpeedButton2.bmp"},
-    {K::SpeedButton, "SpeedButton3", "ToolBar1", 49, 2, 25, 25, nullptr, -1, ":/SpeedButton3.bmp"},
-    {K::SpeedButton, "SpeedButton4", "ToolBar1", 74, 2, 23, 25, nullptr, -1, ":/SpeedButton4.bmp"},
-    {K::ToolButton, "ToolButton1", "ToolBar1", 97, 2, 8, 25},
-    {K::SpeedButton, "SpeedButton5", "ToolBar1", 105, 2, 25, 25, nullptr, -1, ":/SpeedButton5.bmp"},
-    {K::SpeedButton, "SpeedButton6", "ToolBar1", 130, 2, 25, 25, nullptr, -1, ":/SpeedButton6.bmp"},
-    {K::SpeedButton, "SpeedButton7", "ToolBar1", 155, 2, 25, 25, nullptr, -1, ":/SpeedButton7.bmp"},
-    {K::SpeedButton, "SpeedButton8", "ToolBar1", 180, 2, 25, 25, nullptr, -1, ":/SpeedButton8.bmp"},
-    {K::ToolButton, "ToolButton2", "ToolBar1", 205, 2, 8, 25},
-    {K::SpeedButton, "SpeedButton9", "ToolBar1", 213, 2, 25, 25, nullptr, -1, ":/SpeedButton9.bmp"},
-    {K::SpeedButton, "SpeedButton10", "ToolBar1", 238, 2, 25, 25, nullptr, -1, ":/SpeedButton10.bmp"},
+    {.kind = K::RichEdit, .name = "RichEdit1", .bounds = {96, 48, 433, 281}, .tabOrder = 0},
+    {.kind = K::OpenDialog, .name = "OpenDialog1", .filter = kFileFilter},
+    {.kind = K::SaveDialog, .name = "SaveDialog1", .filter = kFileFilter},
+    {.kind = K::FontDialog, .name = "FontDialog1"},
+    {.kind = K::ColorDialog, .name = "ColorDialog1"},
+    {.kind = K::PrintDialog, .name = "PrintDialog1"},
+    {.kind = K::FindDialog, .name = "FindDialog1"},
+    {.kind = K::PrinterSetupDialog, .name = "PrinterSetupDialog1"},
+    {.kind = K::Button, .name = "Button2", .bounds = {0, 304, 89, 25}, .caption = "Esci", .tabOrder = 1},
+    {.kind = K::ToolBar, .name = kToolBar, .bounds = {0, 0, 533, 33}, .alignTop = true, .buttonHeight = 25},
+    {.kind = K::SpeedButton, .name = "SpeedButton1", .parent = kToolBar, .bounds = {0, 2, 25, 25}, .glyph = ":/SpeedButton1.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton2", .parent = kToolBar, .bounds = {25, 2, 24, 25}, .glyph = ":/SpeedButton2.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton3", .parent = kToolBar, .bounds = {49, 2, 25, 25}, .glyph = ":/SpeedButton3.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton4", .parent = kToolBar, .bounds = {74, 2, 23, 25}, .glyph = ":/SpeedButton4.bmp"},
+    {.kind = K::ToolButton, .name = "ToolButton1", .parent = kToolBar, .bounds = {97, 2, 8, 25}},
+    {.kind = K::SpeedButton, .name = "SpeedButton5", .parent = kToolBar, .bounds = {105, 2, 25, 25}, .glyph = ":/SpeedButton5.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton6", .parent = kToolBar, .bounds = {130, 2, 25, 25}, .glyph = ":/SpeedButton6.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton7", .parent = kToolBar, .bounds = {155, 2, 25, 25}, .glyph = ":/SpeedButton7.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton8", .parent = kToolBar, .bounds = {180, 2, 25, 25}, .glyph = ":/SpeedButton8.bmp"},
+    {.kind = K::ToolButton, .name = "ToolButton2", .parent = kToolBar, .bounds = {205, 2, 8, 25}},
+    {.kind = K::SpeedButton, .name = "SpeedButton9", .parent = kToolBar, .bounds = {213, 2, 25, 25}, .glyph = ":/SpeedButton9.bmp"},
+    {.kind = K::SpeedButton, .name = "SpeedButton10", .parent = kToolBar, .bounds = {238, 2, 25, 25}, .glyph = ":/SpeedButton10.bmp"},
 };
 
 // name, caption, parent menu, checked
@@ -97,10 +99,7 @@ constexpr AccessibleText kAccessibleTexts[] = {
 constexpr FormDescription kForm1 = {
     .name = "Form1",
     .caption = "ZNS Word 1.4",
-    .left = 188,
-    .top = 171,
-    .width = 533,
-    .height = 329,
+    .bounds = {188, 171, 533, 329},
     .sizeKind = SizeKind::Client,
     .borderStyle = BorderStyle::Single,
     .color = ColorRole::ButtonFace,
@@ -111,101 +110,102 @@ constexpr FormDescription kForm1 = {
     .accessibleTexts = kAccessibleTexts,
 };
 
-using Handler = void (TForm1::*)(TObject*);
-
-struct Binding {
-    const char* trigger;
-    Handler handler;
-};
-
-// Every trigger of the window and the handler its event calls.
-constexpr Binding kBindings[] = {
-    {"Nuovo1", &TForm1::Nuovo1Click},
-    {"SpeedButton1", &TForm1::SpeedButton1Click},
-    {"Apri1", &TForm1::Apri1Click},
-    {"SpeedButton2", &TForm1::SpeedButton2Click},
-    {"Salva1", &TForm1::Salva1Click},
-    {"SpeedButton3", &TForm1::SpeedButton3Click},
-    {"Stampa1", &TForm1::Stampa1Click},
-    {"SpeedButton4", &TForm1::SpeedButton4Click},
-    {"Esci1", &TForm1::Esci1Click},
-    {"Button2", &TForm1::Button2Click},
-    {"Annullaazione1", &TForm1::Annullaazione1Click},
-    {"SpeedButton5", &TForm1::SpeedButton5Click},
-    {"Aggiorna1", &TForm1::Aggiorna1Click},
-    {"Taglia1", &TForm1::Taglia1Click},
-    {"SpeedButton8", &TForm1::SpeedButton8Click},
-    {"Copia1", &TForm1::Copia1Click},
-    {"SpeedButton6", &TForm1::SpeedButton6Click},
-    {"Incolla1", &TForm1::Incolla1Click},
-    {"SpeedButton7", &TForm1::SpeedButton7Click},
-    {"Selezionatutto1", &TForm1::Selezionatutto1Click},
-    {"Cambiafont1", &TForm1::Cambiafont1Click},
-    {"SpeedButton9", &TForm1::SpeedButton9Click},
-    {"Sfondo1", &TForm1::Sfondo1Click},
-    {"Testo1", &TForm1::Testo1Click},
-    {"Barrastrumenti1", &TForm1::Barrastrumenti1Click},
-    {"Anteprimadistampa1", &TForm1::Anteprimadistampa1Click},
-    {"SpeedButton10", &TForm1::SpeedButton10Click},
-    {"FindDialog1", &TForm1::Button1Click},
-    {"ZNS1", &TForm1::ZNS1Click},
-    {"ZNSOffice1", &TForm1::ZNSOffice1Click},
-};
-
 } // namespace
 
 TForm1::TForm1(QWidget* owner)
     : TForm(kForm1, owner)
 {
-    RichEdit1 = component<TRichEdit>("RichEdit1");
-    MainMenu1 = component<TMainMenu>("MainMenu1");
-    File1 = component<TMenuItem>("File1");
-    Nuovo1 = component<TMenuItem>("Nuovo1");
-    Apri1 = component<TMenuItem>("Apri1");
-    Salva1 = component<TMenuItem>("Salva1");
-    Stampa1 = component<TMenuItem>("Stampa1");
-    Esci1 = component<TMenuItem>("Esci1");
-    Modifica1 = component<TMenuItem>("Modifica1");
-    Aggiorna1 = component<TMenuItem>("Aggiorna1");
-    Copia1 = component<TMenuItem>("Copia1");
-    Incolla1 = component<TMenuItem>("Incolla1");
-    Visualizza1 = component<TMenuItem>("Visualizza1");
-    About1 = component<TMenuItem>("About1");
-    ZNS1 = component<TMenuItem>("ZNS1");
-    ZNSOffice1 = component<TMenuItem>("ZNSOffice1");
-    OpenDialog1 = component<TOpenDialog>("OpenDialog1");
-    SaveDialog1 = component<TSaveDialog>("SaveDialog1");
-    FontDialog1 = component<TFontDialog>("FontDialog1");
-    ColorDialog1 = component<TColorDialog>("ColorDialog1");
-    PrintDialog1 = component<TPrintDialog>("PrintDialog1");
-    FindDialog1 = component<TFindDialog>("FindDialog1");
-    Selezionatutto1 = component<TMenuItem>("Selezionatutto1");
-    Anteprimadistampa1 = component<TMenuItem>("Anteprimadistampa1");
-    PrinterSetupDialog1 = component<TPrinterSetupDialog>("PrinterSetupDialog1");
-    Button2 = component<TButton>("Button2");
-    Colori1 = component<TMenuItem>("Colori1");
-    Sfondo1 = component<TMenuItem>("Sfondo1");
-    Testo1 = component<TMenuItem>("Testo1");
-    Annullaazione1 = component<TMenuItem>("Annullaazione1");
-    Cambiafont1 = component<TMenuItem>("Cambiafont1");
-    ToolBar1 = component<TToolBar>("ToolBar1");
-    SpeedButton1 = component<TSpeedButton>("SpeedButton1");
-    SpeedButton2 = component<TSpeedButton>("SpeedButton2");
-    SpeedButton3 = component<TSpeedButton>("SpeedButton3");
-    SpeedButton4 = component<TSpeedButton>("SpeedButton4");
-    ToolButton1 = component<TToolButton>("ToolButton1");
-    SpeedButton5 = component<TSpeedButton>("SpeedButton5");
-    SpeedButton6 = component<TSpeedButton>("SpeedButton6");
-    SpeedButton7 = component<TSpeedButton>("SpeedButton7");
-    SpeedButton8 = component<TSpeedButton>("SpeedButton8");
-    ToolButton2 = component<TToolButton>("ToolButton2");
-    SpeedButton9 = component<TSpeedButton>("SpeedButton9");
-    SpeedButton10 = component<TSpeedButton>("SpeedButton10");
-    Taglia1 = component<TMenuItem>("Taglia1");
-    Barrastrumenti1 = component<TMenuItem>("Barrastrumenti1");
+    // Each member is the component of its own name in the tables above.
+#define ZNS_FIND(member) member = component<std::remove_pointer_t<decltype(member)>>(#member)
+    ZNS_FIND(RichEdit1);
+    ZNS_FIND(MainMenu1);
+    ZNS_FIND(File1);
+    ZNS_FIND(Nuovo1);
+    ZNS_FIND(Apri1);
+    ZNS_FIND(Salva1);
+    ZNS_FIND(Stampa1);
+    ZNS_FIND(Esci1);
+    ZNS_FIND(Modifica1);
+    ZNS_FIND(Aggiorna1);
+    ZNS_FIND(Copia1);
+    ZNS_FIND(Incolla1);
+    ZNS_FIND(Visualizza1);
+    ZNS_FIND(About1);
+    ZNS_FIND(ZNS1);
+    ZNS_FIND(ZNSOffice1);
+    ZNS_FIND(OpenDialog1);
+    ZNS_FIND(SaveDialog1);
+    ZNS_FIND(FontDialog1);
+    ZNS_FIND(ColorDialog1);
+    ZNS_FIND(PrintDialog1);
+    ZNS_FIND(FindDialog1);
+    ZNS_FIND(Selezionatutto1);
+    ZNS_FIND(Anteprimadistampa1);
+    ZNS_FIND(PrinterSetupDialog1);
+    ZNS_FIND(Button2);
+    ZNS_FIND(Colori1);
+    ZNS_FIND(Sfondo1);
+    ZNS_FIND(Testo1);
+    ZNS_FIND(Annullaazione1);
+    ZNS_FIND(Cambiafont1);
+    ZNS_FIND(ToolBar1);
+    ZNS_FIND(SpeedButton1);
+    ZNS_FIND(SpeedButton2);
+    ZNS_FIND(SpeedButton3);
+    ZNS_FIND(SpeedButton4);
+    ZNS_FIND(ToolButton1);
+    ZNS_FIND(SpeedButton5);
+    ZNS_FIND(SpeedButton6);
+    ZNS_FIND(SpeedButton7);
+    ZNS_FIND(SpeedButton8);
+    ZNS_FIND(ToolButton2);
+    ZNS_FIND(SpeedButton9);
+    ZNS_FIND(SpeedButton10);
+    ZNS_FIND(Taglia1);
+    ZNS_FIND(Barrastrumenti1);
+#undef ZNS_FIND
+
+    using Handler = void (TForm1::*)(TObject*);
+    struct Binding {
+        QObject* trigger;
+        Handler handler;
+    };
+    // Every trigger of the window and the handler its event calls.
+    const Binding bindings[] = {
+        {Nuovo1, &TForm1::Nuovo1Click},
+        {SpeedButton1, &TForm1::SpeedButton1Click},
+        {Apri1, &TForm1::Apri1Click},
+        {SpeedButton2, &TForm1::SpeedButton2Click},
+        {Salva1, &TForm1::Salva1Click},
+        {SpeedButton3, &TForm1::SpeedButton3Click},
+        {Stampa1, &TForm1::Stampa1Click},
+        {SpeedButton4, &TForm1::SpeedButton4Click},
+        {Esci1, &TForm1::Esci1Click},
+        {Button2, &TForm1::Button2Click},
+        {Annullaazione1, &TForm1::Annullaazione1Click},
+        {SpeedButton5, &TForm1::SpeedButton5Click},
+        {Aggiorna1, &TForm1::Aggiorna1Click},
+        {Taglia1, &TForm1::Taglia1Click},
+        {SpeedButton8, &TForm1::SpeedButton8Click},
+        {Copia1, &TForm1::Copia1Click},
+        {SpeedButton6, &TForm1::SpeedButton6Click},
+        {Incolla1, &TForm1::Incolla1Click},
+        {SpeedButton7, &TForm1::SpeedButton7Click},
+        {Selezionatutto1, &TForm1::Selezionatutto1Click},
+        {Cambiafont1, &TForm1::Cambiafont1Click},
+        {SpeedButton9, &TForm1::SpeedButton9Click},
+        {Sfondo1, &TForm1::Sfondo1Click},
+        {Testo1, &TForm1::Testo1Click},
+        {Barrastrumenti1, &TForm1::Barrastrumenti1Click},
+        {Anteprimadistampa1, &TForm1::Anteprimadistampa1Click},
+        {SpeedButton10, &TForm1::SpeedButton10Click},
+        {FindDialog1, &TForm1::Button1Click},
+        {ZNS1, &TForm1::ZNS1Click},
+        {ZNSOffice1, &TForm1::ZNSOffice1Click},
+    };
 
     RichEdit1->setBaseFont(font());
-    for (const Binding& binding : kBindings)
+    for (const Binding& binding : bindings)
         bindEvent(binding.trigger, [this, handler = binding.handler](TObject* sender) { (this->*handler)(sender); });
 }
 

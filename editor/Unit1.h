@@ -82,7 +82,9 @@ public:
     void Stampa1Click(TObject* Sender);
     void Apri1Click(TObject* Sender);
     void Salva1Click(TObject* Sender);
+    /// "Anteprima di stampa" (print preview) shows the printer set-up window: there is no preview.
     void Anteprimadistampa1Click(TObject* Sender);
+    /// The find dialog's Find Next event, though it is named like a button's click.
     void Button1Click(TObject* Sender);
     void Button2Click(TObject* Sender);
     void Sfondo1Click(TObject* Sender);

@@ -1,8 +1,10 @@
 #pragma once
 
 // The failure kinds of the component layer. They are thrown where the platform
-// would fail and caught in exactly one place, TApplication::dispatch, which shows
-// the failure box; no handler of the program catches them.
+// would fail and caught only by TApplication, in three places: dispatch around every
+// handler and notify around every event Qt delivers, which both show the failure box,
+// and runStartupStep while the forms are created, which shows the start-up failure box.
+// No handler of the program catches them, and none crosses Qt's code.
 
 #include <QString>
 

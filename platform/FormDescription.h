@@ -34,14 +34,21 @@ enum class ComponentKind {
     FindDialog,
 };
 
-struct ComponentDescription {
-    ComponentKind kind;
-    const char* name;
-    const char* parent = nullptr; ///< a control's parent control; the client area when null
+/// A place and size in pixels: a control's in its parent, a form's on the screen.
+struct Bounds {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
+};
+
+/// One component of a form. Written with designated initialisers; what a row leaves out
+/// keeps the default below.
+struct ComponentDescription {
+    ComponentKind kind;
+    const char* name;
+    const char* parent = nullptr; ///< a control's parent control; the client area when null
+    Bounds bounds = {};           ///< none for a non-visual component
     const char* caption = nullptr;
     int tabOrder = -1;           ///< -1: not a tab stop
     const char* glyph = nullptr; ///< resource path of a two-image glyph
@@ -68,10 +75,7 @@ struct AccessibleText {
 struct FormDescription {
     const char* name;
     const char* caption;
-    int left;
-    int top;
-    int width;
-    int height;
+    Bounds bounds; ///< the size is the client area's or the outer frame's, as sizeKind says
     SizeKind sizeKind;
     BorderStyle borderStyle;
     ColorRole color;

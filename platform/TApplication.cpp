@@ -68,6 +68,7 @@ void TApplication::setTitle(const QString& title)
     m_title = title;
 }
 
+// One of the three places that catch a failure: while the forms are created.
 void TApplication::runStartupStep(const std::function<void()>& step)
 {
     try {
@@ -85,6 +86,7 @@ void TApplication::showStartupFailure(const char* kind, const QString& message)
     // The address names the code that met the failure: the start-up step that called us.
     const auto address = reinterpret_cast<quintptr>(__builtin_return_address(0));
     const QString module = QFileInfo(applicationFilePath()).fileName();
+    // Unlike failureText, on purpose: every message but one already ending in a full stop gets one.
     const QString text =
         QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
             .arg(QString::fromLatin1(kind), module,
@@ -162,6 +164,7 @@ void TApplication::handleFailure(std::exception_ptr failure) noexcept
     }
 }
 
+// One of the three places that catch a failure (see Exceptions.h): around every handler.
 void TApplication::dispatch(const std::function<void()>& handler) noexcept
 {
     try {
@@ -171,6 +174,8 @@ void TApplication::dispatch(const std::function<void()>& handler) noexcept
     }
 }
 
+// One of the three places that catch a failure: around an event Qt delivers, such as a key
+// press in the editor, so that none travels through Qt's own code.
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

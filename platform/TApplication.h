@@ -1,8 +1,8 @@
 #pragma once
 
 // The application object: title, icon, the forms in creation order with the first
-// as main form, the message loop, termination, and the one place where failures
-// raised by command handlers are caught and shown.
+// as main form, the message loop, termination, and the three places where failures
+// are caught and shown (listed in Exceptions.h).
 
 #include <QApplication>
 #include <QPointer>
@@ -57,7 +57,8 @@ public:
     /// Shows the failure box for `failure` (a silent abort shows nothing).
     void ShowException(const Exception& failure);
 
-    /// The failure box's text: a full stop appended when the last character's code is above '.'.
+    /// The failure box's text: a full stop appended when the last character's code is above '.',
+    /// so that a message ending in "!", ")" or "," keeps its end; the start-up box's rule differs.
     static QString failureText(const QString& message);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -137,7 +137,7 @@ void TForm::build(const FormDescription& description)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    QSize clientSize(description.width, description.height);
+    QSize clientSize(description.bounds.width, description.bounds.height);
     if (description.sizeKind == SizeKind::Outer)
         clientSize -= QSize(2 * kSizeableFrame, kCaptionHeight + 2 * kSizeableFrame);
 
@@ -169,7 +169,7 @@ void TForm::build(const FormDescription& description)
         if (auto* control = qobject_cast<QWidget*>(component)) {
             if (item.font)
                 control->setFont(fontFrom(*item.font));
-            control->setGeometry(item.left, item.top, item.width, item.height);
+            control->setGeometry(item.bounds.left, item.bounds.top, item.bounds.width, item.bounds.height);
             if (item.tabOrder < 0 && control->focusPolicy() != Qt::NoFocus)
                 control->setFocusPolicy(Qt::ClickFocus);
             if (item.alignTop)
@@ -195,7 +195,7 @@ void TForm::build(const FormDescription& description)
     if (m_borderStyle == BorderStyle::Sizeable)
         m_designedSize = QSize(clientSize.width(), clientSize.height() + (layout->menuBar() ? layout->menuBar()->sizeHint().height() : 0));
     resize(m_designedSize);
-    m_place = QPoint(description.left, description.top);
+    m_place = QPoint(description.bounds.left, description.bounds.top);
     m_size = m_designedSize;
 }
 
@@ -245,10 +245,9 @@ void TForm::applyTabOrder(const FormDescription& description)
     }
 }
 
-void TForm::bindEvent(const char* componentName, std::function<void(TObject*)> handler)
+void TForm::bindEvent(QObject* sender, std::function<void(TObject*)> handler)
 {
-    QObject* sender = findChild<QObject*>(QString::fromLatin1(componentName));
-    Q_ASSERT_X(sender, "TForm::bindEvent", componentName);
+    Q_ASSERT(sender);
     auto run = [sender, handler = std::move(handler)] { Application->dispatch([&] { handler(sender); }); };
     if (auto* button = qobject_cast<QAbstractButton*>(sender))
         connect(button, &QAbstractButton::clicked, this, run);

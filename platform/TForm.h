@@ -48,8 +48,8 @@ public:
         return found;
     }
 
-    /// Binds the event of the named component (a click, or the find dialog's find) to a handler.
-    void bindEvent(const char* componentName, std::function<void(TObject*)> handler);
+    /// Binds the event of one of this form's components (a click, or the find dialog's find) to a handler.
+    void bindEvent(QObject* sender, std::function<void(TObject*)> handler);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

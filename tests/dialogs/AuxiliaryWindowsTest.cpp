@@ -95,13 +95,18 @@ TEST(ExitWindow, EscapeAndCloseBox)
 
 TEST(ExitWindow, KeepsPlaceAndSizeBetweenShowings)
 {
-    withExitWindow([] {
+    QSize firstSize;
+    withExitWindow([&] {
+        firstSize = Form4->size();
         Form4->move(300, 250);
         Form4->resize(260, 140);
     });
-    withExitWindow([] {
+    withExitWindow([&] {
         EXPECT_EQ(Form4->pos(), QPoint(300, 250));
         EXPECT_EQ(Form4->size(), QSize(260, 140));
+        // Closed at its first place and size, for whichever test comes next.
+        Form4->move(200, 108);
+        Form4->resize(firstSize);
     });
 }
 
@@ -141,6 +146,7 @@ TEST(AboutWindows, ShowTheirTextsAndKeepTheirPlace)
         QPoint reopenedAt;
         answerNextModal([&](QWidget*) {
             reopenedAt = c.form->pos();
+            c.form->move(c.place); // closed at its first place, for whichever test comes next
             c.form->Close();
         });
         c.item->Click();

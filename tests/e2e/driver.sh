@@ -7,7 +7,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/x11-session.sh"
 
 # The menu bar above the client area, and the toolbar items from the layout:
-# the left edge and width of buttons 1 to 10, all 25 pixels high at y 2.
+# the left edge and width of buttons 1 to 10, all 25 pixels high at y 2. Copied from
+# the SpeedButton rows of kComponents in editor/Unit1.cpp; change both together.
 readonly kMenuBarHeight=18
 readonly kButtonLefts=(0 25 49 74 105 130 155 180 213 238)
 readonly kButtonWidths=(25 24 25 23 25 25 25 25 25 25)

@@ -71,11 +71,14 @@ TEST(Dialogs, EveryDialogOpensWhereThePlacementRulePutsIt)
     QWidget* find = Form1->FindDialog1->window();
     ASSERT_TRUE(find && find->isVisible());
     EXPECT_EQ(find->pos(), rulePlace(*find)) << "the find dialog the first time";
-    find->move(find->pos() + QPoint(-40, 25));
+    const QPoint first = find->pos();
+    find->move(first + QPoint(-40, 25));
     find->close();
     const QPoint moved = find->pos();
     clickOn(Form1->SpeedButton10);
     EXPECT_EQ(find->pos(), moved) << "and afterwards where it was closed";
+    // Closed where it first opened, so that it opens there again whichever test comes next.
+    find->move(first);
     find->close();
 }
 

@@ -6,6 +6,7 @@
 #include "TOpenDialog.h"
 #include "TRichEdit.h"
 #include "TSpeedButton.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include <QComboBox>
@@ -100,19 +101,6 @@ void answerFailureBox(QString* text)
     });
 }
 
-QByteArray bytesOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 // A document as a person makes one: typed text, some of it bold and red, a centred line.
 void typeFormattedDocument()
 {
@@ -130,9 +118,37 @@ void typeFormattedDocument()
     QTest::keyClicks(editor, "al centro");
 }
 
+// What the file dialogs offer as the program starts, seen before any test runs. They keep
+// the name and filter chosen from one use to the next; each test starts from this.
+struct FileDialogState {
+    QString fileName;
+    int filterIndex = 0;
+};
+FileDialogState g_firstOpen;
+FileDialogState g_firstSave;
+
+class FirstFileDialogsSeen : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_firstOpen = {Form1->OpenDialog1->FileName, Form1->OpenDialog1->FilterIndex};
+        g_firstSave = {Form1->SaveDialog1->FileName, Form1->SaveDialog1->FilterIndex};
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_firstFileDialogsSeen =
+    ::testing::AddGlobalTestEnvironment(new FirstFileDialogsSeen);
+
 class DocumentCommands : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        Form1->OpenDialog1->FileName = g_firstOpen.fileName;
+        Form1->OpenDialog1->FilterIndex = g_firstOpen.filterIndex;
+        Form1->SaveDialog1->FileName = g_firstSave.fileName;
+        Form1->SaveDialog1->FilterIndex = g_firstSave.filterIndex;
+    }
     QString path(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir m_folder;
@@ -140,7 +156,7 @@ protected:
 
 } // namespace
 
-// Runs first: the dialogs' state before any use, and how each keeps its own afterwards.
+// The dialogs' state before any use, and how each keeps its own afterwards.
 TEST_F(DocumentCommands, EachDialogRemembersItsOwnNameAndFilter)
 {
     Offer firstSave;

@@ -84,7 +84,9 @@ TEST_F(EditCommands, RefreshPaintsWhatWaitsAndNothingElse)
     Form1->RichEdit1->setPlainText(QString(60, QLatin1Char('\n')) + QStringLiteral("end"));
     Form1->RichEdit1->verticalScrollBar()->setValue(3);
     Form1->RichEdit1->select(2, 4);
-    QApplication::processEvents();
+    // What an earlier test left on its way, such as the activation a closed menu hands back,
+    // is painted before the count starts.
+    QTest::qWait(200);
     int paints = 0;
     struct Counter : QObject {
         int* paints;

@@ -52,9 +52,12 @@ void closeFindDialog()
 
 class FindCommand : public ::testing::Test {
 protected:
+    // The dialog keeps its text and options from one showing to the next; each test starts
+    // from those of the first showing.
     void SetUp() override
     {
         closeFindDialog();
+        Form1->FindDialog1->FindText.clear();
         Form1->FindDialog1->Options = TFindDialog::frDown;
         Form1->RichEdit1->setPlainText(QString());
         Form1->activateWindow();
@@ -169,6 +172,7 @@ TEST_F(FindCommand, ReopeningAfterCloseSearchesAtOnceWithTheLastTextAndPlace)
     const QRect screen = findWindow()->screen()->geometry();
     EXPECT_EQ(findWindow()->x(), (screen.width() - findWindow()->width()) / 2) << "first placed centred";
     EXPECT_EQ(findWindow()->y(), (screen.height() - findWindow()->height()) / 3);
+    const QPoint first = findWindow()->pos();
     typeSearchText(QStringLiteral("three"));
     tick(findControl<QCheckBox>("matchCase"));
     clickOn(findControl<QPushButton>("findNext"));
@@ -194,6 +198,9 @@ TEST_F(FindCommand, ReopeningAfterCloseSearchesAtOnceWithTheLastTextAndPlace)
     clickOn(Form1->SpeedButton10);
     EXPECT_EQ(findWindow(), window);
     EXPECT_EQ(Form1->RichEdit1->SelStart(), 10);
+
+    // Closed where it first opened, so that it opens there again whichever test comes next.
+    findWindow()->move(first);
 }
 
 TEST_F(FindCommand, AModalWindowDisablesTheOpenDialog)

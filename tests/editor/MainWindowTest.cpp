@@ -27,23 +27,70 @@ QRect geometryOf(const char* name)
     return Form1->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
 }
 
+// The program as it starts, seen before any test runs: the tests below change it, in
+// whatever order they run.
+struct StartState {
+    QList<QWidget*> visibleWindows;
+    QString title;
+    QPoint place;
+    TForm* mainForm = nullptr;
+    QWidget* focus = nullptr;
+    bool documentEmpty = false;
+    bool modified = true;
+    bool toolBarVisible = false;
+    bool toolBarChecked = false;
+    bool horizontalScrollBar = true;
+    bool verticalScrollBar = true;
+};
+
+StartState g_start;
+
+class StartStateSeen : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_start = {visibleWindows(),
+                   Form1->windowTitle(),
+                   Form1->pos(),
+                   Application->MainForm(),
+                   QApplication::focusWidget(),
+                   Form1->RichEdit1->document()->isEmpty(),
+                   Form1->RichEdit1->Modified(),
+                   Form1->ToolBar1->isVisible(),
+                   Form1->Barrastrumenti1->checked(),
+                   Form1->RichEdit1->horizontalScrollBar()->isVisible(),
+                   Form1->RichEdit1->verticalScrollBar()->isVisible()};
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_startStateSeen =
+    ::testing::AddGlobalTestEnvironment(new StartStateSeen);
+
+// Makes the main window the active one with the keyboard in the editor, as a click on it
+// would: a test before may have left no window active.
+void focusTheEditor()
+{
+    Form1->activateWindow();
+    Form1->RichEdit1->setFocus();
+    EXPECT_TRUE(eventually([] { return QApplication::focusWidget() == Form1->RichEdit1; }));
+}
+
 } // namespace
 
 TEST(MainWindow, StartState)
 {
-    const auto windows = visibleWindows();
-    ASSERT_EQ(windows.size(), 1);
-    EXPECT_EQ(windows.front(), Form1);
-    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("ZNS Word 1.4"));
-    EXPECT_EQ(Form1->pos(), QPoint(188, 171));
-    EXPECT_EQ(Application->MainForm(), Form1);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
-    EXPECT_FALSE(Form1->RichEdit1->Modified());
-    EXPECT_TRUE(Form1->ToolBar1->isVisible());
-    EXPECT_TRUE(Form1->Barrastrumenti1->checked());
-    EXPECT_FALSE(Form1->RichEdit1->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(Form1->RichEdit1->verticalScrollBar()->isVisible());
+    ASSERT_EQ(g_start.visibleWindows.size(), 1);
+    EXPECT_EQ(g_start.visibleWindows.front(), Form1);
+    EXPECT_EQ(g_start.title, QStringLiteral("ZNS Word 1.4"));
+    EXPECT_EQ(g_start.place, QPoint(188, 171));
+    EXPECT_EQ(g_start.mainForm, Form1);
+    EXPECT_EQ(g_start.focus, Form1->RichEdit1);
+    EXPECT_TRUE(g_start.documentEmpty);
+    EXPECT_FALSE(g_start.modified);
+    EXPECT_TRUE(g_start.toolBarVisible);
+    EXPECT_TRUE(g_start.toolBarChecked);
+    EXPECT_FALSE(g_start.horizontalScrollBar);
+    EXPECT_FALSE(g_start.verticalScrollBar);
 }
 
 TEST(MainWindow, LayoutMatchesTheDesign)
@@ -153,7 +200,7 @@ TEST(MainWindow, PictureButtonsHaveAccessibleNamesAndNoHint)
 
 TEST(MainWindow, TabMovesBetweenEditorAndExitButtonOnly)
 {
-    Form1->RichEdit1->setFocus();
+    focusTheEditor();
     QTest::keyClick(Form1->RichEdit1, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Form1->Button2);
     EXPECT_TRUE(Form1->RichEdit1->toPlainText().isEmpty()) << "Tab inserts nothing";
@@ -166,7 +213,7 @@ TEST(MainWindow, TabMovesBetweenEditorAndExitButtonOnly)
 
 TEST(MainWindow, ToolbarClickLeavesFocusAndSelectionInEditor)
 {
-    Form1->RichEdit1->setFocus();
+    focusTheEditor();
     QTest::keyClicks(Form1->RichEdit1, "abc");
     Form1->RichEdit1->selectAll();
     clickOn(Form1->SpeedButton6); // Copy
@@ -213,6 +260,7 @@ TEST(MainWindow, MaximizingWidensTheToolbarAlone)
 
 TEST(MainWindow, FailureInAHandlerShowsTheFailureBoxAndGoesOn)
 {
+    focusTheEditor();
     QString text, caption, button;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     answerNextModal([&](QWidget* modal) {
@@ -249,6 +297,7 @@ TEST(MainWindow, SilentAbortShowsNothing)
 
 TEST(MainWindow, ExitShowsTheConfirmationFromMenuAndButton)
 {
+    focusTheEditor();
     const std::function<void()> triggers[] = {
         [] { Form1->Esci1->Click(); },
         [] { clickOn(Form1->Button2); },

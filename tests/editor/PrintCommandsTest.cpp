@@ -2,6 +2,7 @@
 // the real dialogs answered, the printed PDF read back with poppler's tools.
 
 #include "GuiTest.h"
+#include "NumberedLines.h"
 #include "PdfChecks.h"
 #include "Printer.h"
 #include "PrinterSetupWindow.h"
@@ -24,14 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0'));
-    return lines.join(QLatin1Char('\n'));
-}
 
 void pressOk(QWidget* dialog)
 {

@@ -2,6 +2,7 @@
 #include "FileWriter.h"
 #include "Rtf.h"
 #include "TRichEdit.h"
+#include "TestFiles.h"
 
 #include <QPointer>
 
@@ -21,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList entriesOf(const QString& folder)
 {

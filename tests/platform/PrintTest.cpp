@@ -3,6 +3,7 @@
 
 #include "Exceptions.h"
 #include "GuiTest.h"
+#include "NumberedLines.h"
 #include "PdfChecks.h"
 #include "Printer.h"
 #include "Rtf.h"
@@ -22,13 +23,7 @@
 
 namespace {
 
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("Riga %1 del documento").arg(i, 3, 10, QLatin1Char('0'));
-    return lines.join(QLatin1Char('\n'));
-}
+const QString kRestOfLine = QStringLiteral(" del documento");
 
 class PrintOperation : public ::testing::Test {
 protected:
@@ -64,7 +59,7 @@ TEST_F(PrintOperation, PagesFollowTheDocument)
     const Case cases[] = {
         {"an empty document prints one blank page", QString(), 1, 1},
         {"a short document fits one page", QStringLiteral("Prima riga\nSeconda riga\nTerza riga"), 1, 1},
-        {"a long document runs over pages", numberedLines(250), 3, 20},
+        {"a long document runs over pages", numberedLines(250, kRestOfLine), 3, 20},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.behaviour);
@@ -209,7 +204,7 @@ TEST_F(PrintOperation, WhatNoPageHoldsIsScaledDownToAPageOfItsOwn)
 
 TEST_F(PrintOperation, SecondPrintDuringARunningJobFailsAndLeavesTheJob)
 {
-    m_editor.setPlainText(numberedLines(400));
+    m_editor.setPlainText(numberedLines(400, kRestOfLine));
     QString failure;
     bool tried = false;
     QTimer interloper;
@@ -240,7 +235,7 @@ TEST_F(PrintOperation, SecondPrintDuringARunningJobFailsAndLeavesTheJob)
 
 TEST_F(PrintOperation, PrintsTheDocumentAsItWasWhenTheJobStarted)
 {
-    m_editor.setPlainText(numberedLines(300));
+    m_editor.setPlainText(numberedLines(300, kRestOfLine));
     QTimer typist;
     QObject::connect(&typist, &QTimer::timeout, [&] {
         if (Printer()->Printing())

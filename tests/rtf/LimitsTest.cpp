@@ -1,4 +1,5 @@
 #include "RtfTestSupport.h"
+#include "TimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,13 @@ using rtftest::repeated;
 using rtftest::visible;
 
 // Generous: each input here takes milliseconds in a release build; the bound catches quadratic
-// behaviour and hangs, also under the sanitizers.
+// behaviour and hangs, also under the sanitizers. Each runs in a child killed at the limit.
 constexpr auto kTimeLimit = std::chrono::seconds(10);
 
 template<typename Function>
 void expectFast(const char* what, Function&& function)
 {
-    const auto start = std::chrono::steady_clock::now();
-    function();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeLimit) << what;
+    testsupport::runWithTimeLimit(what, kTimeLimit, std::forward<Function>(function));
 }
 
 // Memory that the model holds, roughly: text, runs, pictures and the strings inside formats.

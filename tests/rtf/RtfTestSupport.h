@@ -2,6 +2,7 @@
 
 // Helpers shared by the RTF library's tests.
 
+#include "DocumentInvariants.h"
 #include "Rtf.h"
 #include "Unicode.h"
 
@@ -91,27 +92,8 @@ inline const rtf::ParagraphFormat& paragraphOf(const rtf::Document& document, st
 /// Checks the invariants Document.h promises.
 inline void expectWellFormed(const rtf::Document& document)
 {
-    ASSERT_FALSE(document.charFormats.empty());
-    ASSERT_FALSE(document.paragraphFormats.empty());
-    ASSERT_FALSE(document.runs.empty());
-    EXPECT_EQ(document.runs.front().start, 0u);
-    for (std::size_t index = 0; index < document.runs.size(); ++index) {
-        EXPECT_LT(document.runs[index].format, document.charFormats.size());
-        if (index > 0) {
-            EXPECT_LT(document.runs[index - 1].start, document.runs[index].start);
-            EXPECT_NE(document.runs[index - 1].format, document.runs[index].format);
-        }
-    }
-    std::size_t ends = 0;
-    std::size_t objects = 0;
-    for (const char16_t character : document.text) {
-        ends += character == rtf::kParagraphEnd ? 1 : 0;
-        objects += character == rtf::kObject ? 1 : 0;
-    }
-    EXPECT_EQ(document.paragraphs.size(), ends + 1);
-    EXPECT_EQ(document.pictures.size(), objects);
-    for (const std::uint32_t format : document.paragraphs)
-        EXPECT_LT(format, document.paragraphFormats.size());
+    if (const char* broken = testsupport::brokenInvariant(document))
+        ADD_FAILURE() << "the document breaks an invariant: " << broken;
 }
 
 /// read(write(document)) shows the same content.

@@ -111,9 +111,12 @@ TEST(Writer, AllModelPropertiesAppear)
     builder.setCharFormat({});
     builder.appendText(u"next");
     const std::string written = rtf::writeRtf(document);
-    for (const char* word : {"\\pard\\qj\\li720\\ri360\\fi-180\\sb60\\sa120\\tqc\\tx1000\\tqdec\\tx2000", "\\fs28", "\\b",
-                             "\\i", "\\ul", "\\strike", "\\super", "\\page", "\\b0"})
+    for (const char* word : {"\\pard", "\\qj", "\\li720", "\\ri360", "\\fi-180", "\\sb60", "\\sa120", "\\tqc\\tx1000",
+                             "\\tqdec\\tx2000", "\\fs28", "\\b", "\\i", "\\ul", "\\strike", "\\super", "\\page", "\\b0"})
         EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
+    // The order of a paragraph's words is the writer's choice; what they mean together is not.
+    const rtf::Document again = read(written);
+    EXPECT_EQ(rtftest::paragraphOf(again, u"all"), paragraph) << written;
 }
 
 TEST(Writer, PicturesAndLinks)

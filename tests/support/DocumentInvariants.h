@@ -1,0 +1,44 @@
+#pragma once
+
+// The invariants Document.h promises, checked by the RTF tests and by the fuzz targets alike.
+
+#include "Rtf.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace testsupport {
+
+/// The first invariant the document breaks, or null when it keeps them all.
+inline const char* brokenInvariant(const rtf::Document& document)
+{
+    if (document.charFormats.empty() || document.paragraphFormats.empty())
+        return "format tables are not empty";
+    if (document.runs.empty() || document.runs.front().start != 0)
+        return "the first run starts at 0";
+    for (std::size_t index = 0; index < document.runs.size(); ++index) {
+        if (document.runs[index].format >= document.charFormats.size())
+            return "run format in range";
+        if (index > 0 && document.runs[index - 1].start >= document.runs[index].start)
+            return "runs sorted and not empty";
+        if (index > 0 && document.runs[index - 1].format == document.runs[index].format)
+            return "adjacent runs differ";
+    }
+    std::size_t ends = 0;
+    std::size_t objects = 0;
+    for (const char16_t character : document.text) {
+        ends += character == rtf::kParagraphEnd ? 1 : 0;
+        objects += character == rtf::kObject ? 1 : 0;
+    }
+    if (document.paragraphs.size() != ends + 1)
+        return "one paragraph format per paragraph";
+    if (document.pictures.size() != objects)
+        return "one picture per object character";
+    for (const std::uint32_t format : document.paragraphs) {
+        if (format >= document.paragraphFormats.size())
+            return "paragraph format in range";
+    }
+    return nullptr;
+}
+
+} // namespace testsupport

@@ -75,9 +75,10 @@ constexpr Equivalent kZapfDingbats[] = {
     {0x74, u'\u25BC'}, {0x75, u'\u25C6'}, {0x76, u'\u2756'}, {0x77, u'\u25D7'}, {0xD4, u'\u2794'},
 };
 // OpenSymbol is a Unicode font; a byte in it is a writer's stand-in for a bullet: LibreOffice
-// writes the Windows-1252 bullet after \u8226, others the Symbol font's.
+// writes the Windows-1252 bullet after \u8226, others the Symbol font's, and OpenOffice's list
+// labels the byte of its own older symbol encoding, \'96.
 constexpr Equivalent kOpenSymbol[] = {
-    {0x95, u'\u2022'}, {0xB7, u'\u2022'}, {0xA7, u'\u25AA'},
+    {0x95, u'\u2022'}, {0x96, u'\u2022'}, {0xB7, u'\u2022'}, {0xA7, u'\u25AA'},
 };
 
 struct SymbolFace {

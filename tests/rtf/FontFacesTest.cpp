@@ -80,6 +80,7 @@ TEST(FontFaces, SymbolBulletsShowAsUnicodeInTheTextFace)
         {"Wingdings in private use", R"({\f2\uc0\u-3929\u-3844\u-3978\u-3880}Item)", "▪✔❖➢Item"},
         {"OpenSymbol declared Shift-JIS", R"({\f3\'95}Item)", "•Item"},
         {"OpenSymbol as LibreOffice writes it", R"({\f3\u8226\'95\tab}Item)", "•→Item"},
+        {"OpenSymbol as OpenOffice writes a list label", R"({\f3\'96\tab}Item)", "•→Item"},
         {"Wingdings 2 check", R"({\f5\'50}Item)", "✓Item"},
         {"Zapf Dingbats", R"({\f6\'34\'6c}Item)", "✔●Item"},
         {"Webdings check", R"({\f7\'61}Item)", "✓Item"},

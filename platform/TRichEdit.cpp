@@ -95,7 +95,13 @@ void TRichEdit::keepShownParagraphsShaped()
     // Qt's layout throws a paragraph's shaped glyphs away once it is laid out, and shapes the
     // paragraph again each time it paints it: a key typed in a densely formatted paragraph, or
     // at the edge where each key scrolls the view, cost the shaping of every line shown. The
-    // paragraphs shown keep their glyphs; the longest kept give them back in a while.
+    // paragraphs shown keep their glyphs while the text is being edited; the longest kept give
+    // them back in a while. Only reading, such as a first look at a file, keeps none.
+    const bool edited = document() == m_shapedDocument && document()->revision() != m_shapedRevision;
+    m_shapedRevision = document()->revision();
+    m_shapedDocument = document();
+    if (!edited)
+        return;
     const QRect area = viewport()->rect();
     QTextBlock block = cursorForPosition(area.topLeft()).block();
     const QTextBlock last = cursorForPosition(area.bottomLeft()).block();

@@ -4,6 +4,7 @@
 // a paragraph or line break as two characters (CR LF), consistently, so a position
 // found in Text() is a valid SelStart.
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -100,6 +101,8 @@ private:
     void releaseShapedParagraphs();
 
     QList<QTextCursor> m_shapedParagraphs; ///< in the paragraphs that keep their shaped glyphs, oldest first
+    QPointer<QTextDocument> m_shapedDocument; ///< the document shown when they were last looked at
+    int m_shapedRevision = -1;                ///< and its revision then
 
     // Removing a large document whole (TRichEdit.cpp).
     class WholeRemoval;

@@ -30,7 +30,7 @@ enum class Destination : std::uint8_t {
     StyleSheet,       ///< the \stylesheet's entries: their numbers, what they are based on, their words
     UnicodePair,      ///< \upr: its ANSI half is skipped, its \ud half read where the \upr stands
 };
-inline constexpr std::size_t kDestinationCount = 7;
+inline constexpr std::size_t kDestinationCount = static_cast<std::size_t>(Destination::UnicodePair) + 1;
 
 /// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows. The
 /// slots from High on hold associated faces.

@@ -3,7 +3,7 @@ BUILD    ?= build
 GENERATOR = -G Ninja
 JOBS     ?= $(shell nproc)
 
-.PHONY: run check build configure deps sanitize fuzz bench screenshots interop clean
+.PHONY: run check build configure deps sanitize fuzz bench screenshots interop realworld package clean
 
 run: deps
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZNS_BUILD_TESTS=OFF >/dev/null
@@ -51,5 +51,20 @@ interop:
 	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/interop.sh $(BUILD)
 
+realworld:
+	@scripts/install-deps.sh run
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) --target rtfconv -j $(JOBS)
+	@scripts/realworld.sh $(BUILD)
+
+# A Debian package of the program for /usr, written to build-package/.
+package:
+	@scripts/install-deps.sh package
+	@cmake -S . -B build-package $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZNS_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-package --target zns-word -j $(JOBS)
+	@cd build-package && cpack -G DEB
+	@ls build-package/*.deb
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench
+	rm -rf $(BUILD) build-sanitize build-fuzz build-bench build-package

@@ -13,7 +13,6 @@ void TForm1::find()
     const int position = RichEdit1->findFirst(text);
     if (position < 0)
         return;
-    activateWindow();
-    RichEdit1->setFocus();
+    FocusControl(RichEdit1);
     RichEdit1->select(position, int(text.length()));
 }

@@ -79,6 +79,21 @@ constexpr MenuItemDescription kMenu[] = {
     {"ZNSOffice1", "ZNS Word", "About1"},
 };
 
+// The picture buttons have no caption and no hint; a screen reader names each after its
+// menu item (Find, which has none, after its command) and says what it does.
+constexpr AccessibleText kAccessibleTexts[] = {
+    {"SpeedButton1", "Nuovo", "Svuota il documento per scriverne uno nuovo"},
+    {"SpeedButton2", "Apri", "Apre un documento da un file"},
+    {"SpeedButton3", "Salva", "Salva il documento in un file"},
+    {"SpeedButton4", "Stampa", "Stampa il documento"},
+    {"SpeedButton5", "Annulla azione", "Annulla l'ultima modifica"},
+    {"SpeedButton6", "Copia", "Copia la selezione negli appunti"},
+    {"SpeedButton7", "Incolla", "Incolla il contenuto degli appunti"},
+    {"SpeedButton8", "Taglia", "Sposta la selezione negli appunti"},
+    {"SpeedButton9", "Cambia font", "Cambia il carattere della selezione"},
+    {"SpeedButton10", "Trova", "Cerca un testo nel documento"},
+};
+
 constexpr FormDescription kForm1 = {
     .name = "Form1",
     .caption = "ZNS Word 1.4",
@@ -93,6 +108,7 @@ constexpr FormDescription kForm1 = {
     .components = kComponents,
     .menuName = "MainMenu1",
     .menu = kMenu,
+    .accessibleTexts = kAccessibleTexts,
 };
 
 using Handler = void (TForm1::*)(TObject*);

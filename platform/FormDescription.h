@@ -58,6 +58,13 @@ struct MenuItemDescription {
     bool checked = false;
 };
 
+/// What assistive technology says of a control that shows no text of its own.
+struct AccessibleText {
+    const char* name; ///< the control
+    const char* accessibleName;
+    const char* description;
+};
+
 struct FormDescription {
     const char* name;
     const char* caption;
@@ -72,4 +79,5 @@ struct FormDescription {
     std::span<const ComponentDescription> components;
     const char* menuName = nullptr; ///< the main menu component; no menu when null
     std::span<const MenuItemDescription> menu = {};
+    std::span<const AccessibleText> accessibleTexts = {};
 };

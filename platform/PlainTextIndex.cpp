@@ -48,13 +48,14 @@ void collectBreaks(QStringView text, int offset, std::vector<int>& breaks)
 
 } // namespace
 
-PlainTextIndex::PlainTextIndex(QString rawText)
+PlainTextIndex::PlainTextIndex(QString rawText, std::vector<int> softBreaks)
     : m_raw(std::move(rawText))
+    , m_softBreaks(std::move(softBreaks))
 {
     collectBreaks(m_raw, 0, m_breaks);
 }
 
-void PlainTextIndex::replace(int position, int removed, const QString& inserted)
+void PlainTextIndex::replace(int position, int removed, const QString& inserted, const std::vector<int>& softBreaks)
 {
     Q_ASSERT(position >= 0 && removed >= 0 && position + removed <= m_raw.size());
     m_raw.replace(position, removed, inserted);
@@ -67,6 +68,13 @@ void PlainTextIndex::replace(int position, int removed, const QString& inserted)
     collectBreaks(inserted, position, added);
     const auto at = m_breaks.erase(first, last);
     m_breaks.insert(at, added.begin(), added.end());
+
+    const auto firstSoft = std::lower_bound(m_softBreaks.begin(), m_softBreaks.end(), position);
+    const auto lastSoft = std::lower_bound(firstSoft, m_softBreaks.end(), position + removed);
+    for (auto later = lastSoft; later != m_softBreaks.end(); ++later)
+        *later += shift;
+    const auto softAt = m_softBreaks.erase(firstSoft, lastSoft);
+    m_softBreaks.insert(softAt, softBreaks.begin(), softBreaks.end());
 }
 
 QString PlainTextIndex::text() const
@@ -74,9 +82,13 @@ QString PlainTextIndex::text() const
     QString text;
     text.reserve(textLength());
     qsizetype copied = 0;
+    auto soft = m_softBreaks.begin();
     for (int breakPosition : m_breaks) {
         text.append(QStringView(m_raw).sliced(copied, breakPosition - copied));
-        text.append(u"\r\n");
+        if (soft != m_softBreaks.end() && *soft == breakPosition)
+            ++soft;
+        else
+            text.append(u"\r\n");
         copied = breakPosition + 1;
     }
     text.append(QStringView(m_raw).sliced(copied));
@@ -86,11 +98,27 @@ QString PlainTextIndex::text() const
 int PlainTextIndex::toTextPosition(int cursorPosition) const
 {
     const auto breaksBefore = std::lower_bound(m_breaks.begin(), m_breaks.end(), cursorPosition) - m_breaks.begin();
-    return cursorPosition + int(breaksBefore);
+    const auto softBefore =
+        std::lower_bound(m_softBreaks.begin(), m_softBreaks.end(), cursorPosition) - m_softBreaks.begin();
+    // A hard break adds the LF to its own character, a soft one takes its character away.
+    return cursorPosition + int(breaksBefore) - 2 * int(softBefore);
 }
 
 int PlainTextIndex::toCursorPosition(int textPosition) const
 {
+    if (!m_softBreaks.empty()) {
+        // The last cursor position whose text position is not past `textPosition`.
+        int low = 0;
+        int high = rawLength();
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (toTextPosition(middle) <= textPosition)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low;
+    }
     // The i-th break starts at plain-text position m_breaks[i] + i; count the breaks
     // that start before `textPosition`.
     int low = 0;
@@ -113,6 +141,24 @@ int PlainTextIndex::indexOf(const QString& needle) const
     // the document's own characters, whose breaks it cannot match either.
     if (hasBreakCharacters(needle))
         return int(text().indexOf(needle, 0, Qt::CaseSensitive));
-    const qsizetype found = m_raw.indexOf(needle, 0, Qt::CaseSensitive);
-    return found < 0 ? -1 : toTextPosition(int(found));
+    if (m_softBreaks.empty()) {
+        const qsizetype found = m_raw.indexOf(needle, 0, Qt::CaseSensitive);
+        return found < 0 ? -1 : toTextPosition(int(found));
+    }
+    // The characters without the soft breaks, which a needle may span.
+    QString joined;
+    joined.reserve(m_raw.size() - qsizetype(m_softBreaks.size()));
+    qsizetype copied = 0;
+    for (int softBreak : m_softBreaks) {
+        joined.append(QStringView(m_raw).sliced(copied, softBreak - copied));
+        copied = softBreak + 1;
+    }
+    joined.append(QStringView(m_raw).sliced(copied));
+    const qsizetype found = joined.indexOf(needle, 0, Qt::CaseSensitive);
+    if (found < 0)
+        return -1;
+    std::size_t skipped = 0;
+    while (skipped < m_softBreaks.size() && m_softBreaks[skipped] <= found + qsizetype(skipped))
+        ++skipped;
+    return toTextPosition(int(found + qsizetype(skipped)));
 }

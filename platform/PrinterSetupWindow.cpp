@@ -1,7 +1,8 @@
 #include "PrinterSetupWindow.h"
 
+#include "QtTexts.h"
+
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,11 +22,6 @@ namespace {
 constexpr QPageSize::PageSizeId kFilePageSizes[] = {QPageSize::A4, QPageSize::A3, QPageSize::A5,
                                                     QPageSize::Letter, QPageSize::Legal};
 
-QString qtText(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 } // namespace
 
 PrinterSetupWindow::PrinterSetupWindow(QPrinter& printer, QWidget* parent)
@@ -39,7 +35,7 @@ PrinterSetupWindow::PrinterSetupWindow(QPrinter& printer, QWidget* parent)
     , m_landscape(new QRadioButton(qtText("QPageSetupWidget", "Landscape")))
 {
     setObjectName(QStringLiteral("PrinterSetupWindow"));
-    setWindowTitle(qtText("QPrintDialog", "Print"));
+    setWindowTitle(tr("Print Setup"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_printers->setObjectName(QStringLiteral("printers"));
     m_pageSizes->setObjectName(QStringLiteral("pageSizes"));

@@ -3,7 +3,8 @@
 // The printer set-up window. Qt has no single printer set-up dialog, so this one is
 // composed the way Linux programs show printer settings: the print queue with its
 // location and type, the paper size and the orientation, and a "Properties" button
-// that opens Qt's page set-up dialog for the chosen printer. Its texts are Qt's own,
+// that opens Qt's page set-up dialog for the chosen printer. Its texts are Qt's own but
+// for its title, "Print Setup", which Qt lacks and the program's catalogues translate,
 // so it speaks the system's language like the other standard dialogs.
 
 #include <QDialog>

@@ -28,6 +28,39 @@ constexpr int kFamilyModern = 0x30;
 constexpr int kFamilyScript = 0x40;
 constexpr int kFamilyDecorative = 0x50;
 
+// A large insertion into a shown document: Qt's layout would lay out the whole inserted stretch
+// at once when the edit ends. With no page size it lays out nothing meanwhile; given the size
+// back, it lays the document out anew as after an open, what is shown first, the rest as time
+// allows (or as far as the caret, when that is to be shown).
+class LayoutAfterwards {
+public:
+    LayoutAfterwards(QTextDocument& document, qsizetype inserted)
+        : m_document(document)
+        , m_pageSize(document.pageSize())
+        , m_deferred(inserted > kLargeChange && !m_pageSize.isNull())
+    {
+        if (m_deferred)
+            m_document.setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutAfterwards()
+    {
+        if (m_deferred)
+            m_document.setPageSize(m_pageSize);
+    }
+    LayoutAfterwards(const LayoutAfterwards&) = delete;
+    LayoutAfterwards& operator=(const LayoutAfterwards&) = delete;
+
+private:
+    static constexpr qsizetype kLargeChange = 1 << 16;
+
+    QTextDocument& m_document;
+    const QSizeF m_pageSize;
+    const bool m_deferred;
+};
+
+// Set on a document once a soft break went into it.
+constexpr const char* kSoftBreaksMark = "zns-soft-breaks";
+
 // Noncharacters that QTextCursor::insertText would turn into blocks.
 constexpr char16_t kFrameStart = u'\uFDD0';
 constexpr char16_t kFrameEnd = u'\uFDD1';
@@ -45,11 +78,6 @@ int twipsFromPixels(double pixels)
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString viewOf(const std::u16string& text, std::size_t start, std::size_t length)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data() + start), static_cast<qsizetype>(length));
 }
 
 QFont::StyleHint styleHintFor(int pitchAndFamily)
@@ -85,8 +113,11 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
         if (format.charset != 0 || format.pitchAndFamily != 0) {
             result.setProperty(kCharsetProperty, format.charset);
             result.setProperty(kPitchAndFamilyProperty, format.pitchAndFamily);
-            result.setProperty(kMetricsFaceProperty, face);
         }
+        // Qt hashes a format's family list by its type alone: formats that differ only in their
+        // face would all share one hash, and each use of one compare it with all the others.
+        // The face as a string tells them apart.
+        result.setProperty(kMetricsFaceProperty, face);
     }
     result.setFontPointSize(format.halfPoints / 2.0);
     result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -188,6 +219,69 @@ bool isSpecial(char16_t character)
 
 enum class Placement { ReplaceAll, AtCursor };
 
+// Inserts the text of one line at a cursor and breaks it softly wherever it would grow past
+// kLongestLine, after a space where one is near.
+class LineWriter {
+public:
+    explicit LineWriter(QTextCursor& cursor)
+        : m_cursor(cursor)
+        , m_length(cursor.positionInBlock())
+    {
+    }
+
+    void insert(const std::u16string& text, std::size_t from, std::size_t to, const QTextCharFormat& format)
+    {
+        insert(std::u16string_view(text).substr(from, to - from), format);
+    }
+
+    void insert(std::u16string_view text, const QTextCharFormat& format)
+    {
+        while (!text.empty()) {
+            const std::size_t room = std::size_t(kLongestLine - std::min(m_length, kLongestLine));
+            if (text.size() <= room) {
+                put(text, format);
+                return;
+            }
+            std::size_t cut = room;
+            for (std::size_t back = room; back > 0 && back + kLongestLine / 8 > room; --back)
+                if (text[back - 1] == u' ') {
+                    cut = back;
+                    break;
+                }
+            put(text.substr(0, cut), format);
+            text.remove_prefix(cut);
+            breakSoftly(format);
+        }
+    }
+
+    /// A new paragraph has started.
+    void started() { m_length = 0; }
+    /// Something of `count` characters was inserted besides text.
+    void added(int count) { m_length += count; }
+
+private:
+    void put(std::u16string_view text, const QTextCharFormat& format)
+    {
+        if (text.empty())
+            return;
+        m_cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
+                            format);
+        m_length += int(text.size());
+    }
+
+    void breakSoftly(const QTextCharFormat& format)
+    {
+        QTextCharFormat soft = format;
+        soft.setProperty(kSoftBreakProperty, true);
+        m_cursor.insertBlock(m_cursor.blockFormat(), soft);
+        m_cursor.document()->setProperty(kSoftBreaksMark, true);
+        m_length = 0;
+    }
+
+    QTextCursor& m_cursor;
+    int m_length; ///< characters of the paragraph the cursor is in, before it
+};
+
 // Writes the model at the cursor. The converted formats are kept per model index, so a
 // densely formatted document costs one conversion per distinct format, not per run.
 class Inserter {
@@ -195,6 +289,7 @@ public:
     Inserter(QTextCursor& cursor, const rtf::Document& document)
         : m_cursor(cursor)
         , m_document(document)
+        , m_line(cursor)
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
     {
@@ -224,7 +319,7 @@ public:
                 if (!isSpecial(character))
                     continue;
                 if (position > pending)
-                    m_cursor.insertText(viewOf(text, pending, position - pending), format);
+                    m_line.insert(text, pending, position, format);
                 pending = position + 1;
                 if (character == rtf::kParagraphEnd) {
                     ++paragraph;
@@ -234,18 +329,20 @@ public:
                         m_cursor.setBlockFormat(blockFormat(paragraph - 1));
                         m_cursor.insertBlock(tail, format);
                     }
+                    m_line.started();
                 } else if (character == rtf::kObject) {
                     if (picture < m_document.pictures.size())
                         m_cursor.insertImage(
                             qtImageFormat(*m_cursor.document(), m_document.pictures[picture++], format));
+                    m_line.added(1);
                 } else if (character == u'\r' || character == u'\n') {
-                    m_cursor.insertText(QString(QChar::LineSeparator), format);
+                    m_line.insert(u"\u2028", format);
                 } else {
-                    m_cursor.insertText(QString(QChar::ReplacementCharacter), format);
+                    m_line.insert(u"\uFFFD", format);
                 }
             }
             if (end > pending)
-                m_cursor.insertText(viewOf(text, pending, end - pending), format);
+                m_line.insert(text, pending, end, format);
         }
     }
 
@@ -275,6 +372,7 @@ private:
 
     QTextCursor& m_cursor;
     const rtf::Document& m_document;
+    LineWriter m_line;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
 };
@@ -292,6 +390,8 @@ public:
 
     void run(int start, int end)
     {
+        // The text is at most as long as the stretch: written in place, it grows without copies.
+        m_builder.reserveText(std::size_t(end - start));
         bool firstBlock = true;
         for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
              block = block.next()) {
@@ -299,11 +399,16 @@ public:
                 // The separator before this block ends the previous paragraph; it carries this block's char format.
                 if (block.position() - 1 >= end)
                     break;
-                m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), block.charFormat()));
-                m_builder.endParagraph();
+                const QTextCharFormat separator = block.charFormat();
+                if (!separator.hasProperty(kSoftBreakProperty)) {
+                    m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), [&] { return separator; }));
+                    m_builder.endParagraph();
+                    m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
+                }
+            } else {
+                m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
             }
             firstBlock = false;
-            m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
             const QString text = block.text();
             // Fragments follow each other without gaps; counting beats asking each for its position.
             int fragmentStart = block.position();
@@ -318,13 +423,14 @@ public:
                 appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from));
             }
         }
+        m_builder.finish();
     }
 
 private:
     void appendFragment(const QTextFragment& fragment, QStringView text)
     {
         const int formatIndex = fragment.charFormatIndex();
-        m_builder.setCharFormatIndex(modelCharFormat(formatIndex, fragment.charFormat()));
+        m_builder.setCharFormatIndex(modelCharFormat(formatIndex, [&] { return fragment.charFormat(); }));
         qsizetype pending = 0;
         for (qsizetype position = 0; position < text.size(); ++position) {
             if (text[position] != QChar::ObjectReplacementCharacter)
@@ -386,15 +492,17 @@ private:
         return picture;
     }
 
-    std::uint32_t modelCharFormat(int index, const QTextCharFormat& format)
+    // `format` gives the Qt format only when it is first met: most fragments share one met before.
+    template <typename Format>
+    std::uint32_t modelCharFormat(int index, const Format& format)
     {
         if (index < 0)
-            return m_builder.internCharFormat(charFormatOf(format));
+            return m_builder.internCharFormat(charFormatOf(format()));
         const auto slot = static_cast<std::size_t>(index);
         if (slot >= m_charFormats.size())
             m_charFormats.resize(slot + 1);
         if (!m_charFormats[slot])
-            m_charFormats[slot] = m_builder.internCharFormat(charFormatOf(format));
+            m_charFormats[slot] = m_builder.internCharFormat(charFormatOf(format()));
         return *m_charFormats[slot];
     }
 
@@ -511,8 +619,59 @@ private:
 
 } // namespace
 
+bool mayHoldSoftBreaks(const QTextDocument& document)
+{
+    return document.property(kSoftBreaksMark).toBool();
+}
+
+std::vector<int> softBreaks(const QTextDocument& document, int from, int to)
+{
+    std::vector<int> found;
+    if (!mayHoldSoftBreaks(document))
+        return found;
+    // The separator before a block carries the block's char format.
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() - 1 < to;
+         block = block.next())
+        if (block.position() - 1 >= from && block.charFormat().hasProperty(kSoftBreakProperty))
+            found.push_back(block.position() - 1);
+    return found;
+}
+
+void insertPlainText(QTextCursor& cursor, QStringView text)
+{
+    const LayoutAfterwards layout(*cursor.document(), text.size());
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    // As typing does: the format of the character before, never a picture's.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    LineWriter line(cursor);
+    const auto* characters = reinterpret_cast<const char16_t*>(text.utf16());
+    const std::u16string_view all(characters, std::size_t(text.size()));
+    std::size_t pending = 0;
+    for (std::size_t position = 0; position < all.size(); ++position) {
+        const char16_t character = all[position];
+        if (!isSpecial(character))
+            continue;
+        line.insert(all.substr(pending, position - pending), format);
+        pending = position + 1;
+        if (character == u'\r' || character == u'\n' || character == rtf::kParagraphEnd) {
+            if (character == u'\r' && position + 1 < all.size() && all[position + 1] == u'\n')
+                pending = ++position + 1;
+            cursor.insertBlock(blockFormat, format);
+            line.started();
+        } else {
+            line.insert(u"\uFFFD", format);
+        }
+    }
+    line.insert(all.substr(pending), format);
+    cursor.endEditBlock();
+}
+
 void insertDocument(QTextCursor& cursor, const rtf::Document& document)
 {
+    const LayoutAfterwards layout(*cursor.document(), qsizetype(document.text.size()));
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     Inserter(cursor, document).run(Placement::AtCursor);

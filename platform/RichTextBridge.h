@@ -8,11 +8,17 @@
 // - sizes are points (half points / 2), indents and spacing are pixels at 96 dpi;
 // - an automatic colour is a format with no foreground;
 // - a picture is an image resource of the QTextDocument under a unique name, and its
-//   image format carries the original bytes and their kind for writing back.
+//   image format carries the original bytes and their kind for writing back;
+// - a line longer than the text engine can lay out is held as several paragraphs: the
+//   paragraph end between two of them carries kSoftBreakProperty in its character
+//   format and stands for nothing in the text (see kLongestLine).
 
 #include "Document.h"
 
+#include <QStringView>
 #include <QTextFormat>
+
+#include <vector>
 
 class QTextCursor;
 class QTextDocument;
@@ -26,7 +32,25 @@ enum Property {
     kMetricsFaceProperty, ///< the face the charset and pitch belong to; a new face leaves them behind
     kPictureBytesProperty,
     kPictureKindProperty,
+    kSoftBreakProperty, ///< on a paragraph end that only breaks an over-long line for display
 };
+
+/// The most characters one paragraph of the editor's document holds when the program fills it:
+/// a longer line is shown broken in lines of at most this length. Qt's text engine lays out
+/// a paragraph as a whole, for every change in it: past a few thousand characters each key
+/// costs more than a frame, past some millions its memory overflows.
+inline constexpr int kLongestLine = 4096;
+
+/// True when `document` may hold soft breaks; false when it certainly holds none.
+bool mayHoldSoftBreaks(const QTextDocument& document);
+
+/// The cursor positions of the soft breaks from `from` up to `to`, ascending.
+std::vector<int> softBreaks(const QTextDocument& document, int from, int to);
+
+/// Inserts plain text at `cursor` (replacing its selection) in one edit block, in the cursor's
+/// character and paragraph format; CR LF, LF, CR and U+2029 end a paragraph, and an over-long
+/// line is broken as the document files are.
+void insertPlainText(QTextCursor& cursor, QStringView text);
 
 /// Inserts `document` at `cursor` (replacing its selection) in one edit block. The
 /// formats are complete, so the text looks the same whatever surrounds it.

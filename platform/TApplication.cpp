@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "TForm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -46,7 +47,7 @@ TApplication::TApplication(int& argc, char** argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    loadTranslations();
+    loadTranslations(QLocale());
     watchTerminationSignals();
     // Asked whether the session may end, the program never objects.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
@@ -180,15 +181,33 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void TApplication::loadTranslations()
+void TApplication::loadTranslations(const QLocale& locale)
 {
-    // The standard dialogs speak the system's language; our own platform texts stay English.
-    const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), directory)) {
+    for (auto& translator : m_translators)
+        removeTranslator(translator.get());
+    m_translators.clear();
+    auto install = [this](std::unique_ptr<QTranslator> translator) {
         installTranslator(translator.get());
         m_translators.push_back(std::move(translator));
+    };
+
+    // The program's own texts are Italian and stay so; these catalogues hold only what the
+    // platform's dialogs say, which follows the system's language.
+    const QString qtDirectory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), qtDirectory)) {
+        install(std::move(qt));
+    } else {
+        // Qt ships some languages for one country only (Portuguese as pt_BR): the
+        // language counts for more than the country.
+        const QString language = QLocale::languageToCode(locale.language());
+        const QStringList others = QDir(qtDirectory).entryList({QStringLiteral("qtbase_%1_*.qm").arg(language)});
+        if (!others.isEmpty() && qt->load(others.front(), qtDirectory))
+            install(std::move(qt));
     }
+    auto own = std::make_unique<QTranslator>();
+    if (own->load(locale, QStringLiteral("zns-word"), QStringLiteral("_"), QStringLiteral(":/translations")))
+        install(std::move(own));
 }
 
 void TApplication::watchTerminationSignals()

@@ -13,6 +13,7 @@
 
 class Exception;
 class TForm;
+class QLocale;
 class QTranslator;
 using TObject = QObject;
 
@@ -62,6 +63,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    /// Makes the standard dialogs speak `locale`'s language (at start, the system's):
+    /// Qt's own catalogue for the texts of Qt's dialogs, the program's for the rest.
+    /// English where neither has the language.
+    void loadTranslations(const QLocale& locale);
+
 signals:
     void terminating();
 
@@ -70,7 +76,6 @@ private:
     void showStartupFailure(const char* kind, const QString& message);
     void showFailureText(const QString& message);
     void handleFailure(std::exception_ptr failure) noexcept;
-    void loadTranslations();
     void watchTerminationSignals();
 
     QString m_title;

@@ -1,6 +1,7 @@
 #include "TColorDialog.h"
 
 #include "Colors.h"
+#include "WindowPlacement.h"
 
 #include <QColorDialog>
 #include <QWidget>
@@ -50,12 +51,12 @@ bool TColorDialog::Execute()
     Q_ASSERT(QColorDialog::customCount() == 16);
     CustomColorTable table(CustomColors);
 
-    auto* owner = qobject_cast<QWidget*>(parent());
-    QColorDialog dialog(owner ? owner->window() : nullptr);
+    QColorDialog dialog(dialogOwner(this));
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     // Qt's own dialog, so the custom colours are the ones this component holds.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setCurrentColor(colorToRgb(Color));
+    placeDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Color = dialog.selectedColor().toRgb();

@@ -1,14 +1,19 @@
 #include "TFindDialog.h"
 
+#include "QtTexts.h"
+#include "WindowPlacement.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The window of the find dialog: the search field, the whole-word and match-case
@@ -46,7 +51,7 @@ public:
 
         findNext = new QPushButton(tr("&Find Next"));
         findNext->setObjectName(QStringLiteral("findNext"));
-        cancel = new QPushButton(tr("Cancel"));
+        cancel = new QPushButton(qtText("QPlatformTheme", "Cancel"));
         cancel->setObjectName(QStringLiteral("cancel"));
         // Enter finds wherever the focus is in the dialog: no button takes the default over.
         findNext->setAutoDefault(false);
@@ -87,6 +92,26 @@ public:
     QPushButton* cancel;
 };
 
+namespace {
+
+// A window manager gives the focus to a window it has just mapped, and Qt activates a
+// window only once it is mapped: both arrive after show() returns. Waiting for them here
+// keeps a late activation of the dialog from undoing what the caller activates next.
+void waitUntilActive(QWidget& window)
+{
+    constexpr int kLongestWait = 1000;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wakeUp; // so that the wait for more events never outlasts the longest wait
+    wakeUp.start(20);
+    while (!window.isActiveWindow() && window.isVisible() && waited.elapsed() < kLongestWait)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    // What the window manager announced with the activation, its time included.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
 TFindDialog::TFindDialog(QObject* parent)
     : QObject(parent)
 {
@@ -98,12 +123,16 @@ bool TFindDialog::Execute()
 {
     if (isOpen()) {
         m_window->raise();
-        m_window->activateWindow();
+        // Asking again for the activation it has would make it the window manager's latest
+        // choice, later than the key or click the caller acts on.
+        if (!m_window->isActiveWindow()) {
+            m_window->activateWindow();
+            waitUntilActive(*m_window);
+        }
         return true;
     }
     if (!m_window) {
-        auto* owner = qobject_cast<QWidget*>(parent());
-        m_window = new FindWindow(owner ? owner->window() : nullptr);
+        m_window = new FindWindow(dialogOwner(this));
         connect(m_window->findNext, &QPushButton::clicked, this, [this] {
             takeOver();
             emit find();
@@ -116,20 +145,17 @@ bool TFindDialog::Execute()
     window.wholeWord->setChecked(Options & frWholeWord);
     window.matchCase->setChecked(Options & frMatchCase);
     (Options & frDown ? window.down : window.up)->setChecked(true);
-    window.adjustSize();
-    if (!m_placed) {
-        // The first time: centred across the screen, its top a third of the way down the free height.
-        const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : window.screen();
-        const QRect area = screen->geometry();
-        m_place = area.topLeft()
-            + QPoint((area.width() - window.width()) / 2, (area.height() - window.height()) / 3);
+    if (m_placed) {
+        placeWindow(window, m_place);
+    } else {
+        placeDialog(window);
         m_placed = true;
     }
-    window.move(m_place);
     window.show();
     window.raise();
     window.activateWindow();
     window.field->setFocus(Qt::ActiveWindowFocusReason);
+    waitUntilActive(window);
     return true;
 }
 

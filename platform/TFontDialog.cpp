@@ -3,6 +3,8 @@
 #include "FontUnits.h"
 
 #include "Colors.h"
+#include "QtTexts.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,8 +99,8 @@ public:
         sizeList = named<QListWidget>("sizeList");
         for (int size : kSizes)
             sizeList->addItem(QString::number(size));
-        strikeOut = named<QCheckBox>("strikeOut", tr("Stri&keout"));
-        underline = named<QCheckBox>("underline", tr("&Underline"));
+        strikeOut = named<QCheckBox>("strikeOut", qtText("QFontDialog", "Stri&keout"));
+        underline = named<QCheckBox>("underline", qtText("QFontDialog", "&Underline"));
         colorBox = named<QComboBox>("color");
         for (const NamedColor& named : kColors) {
             QPixmap swatch(16, 12);
@@ -111,22 +113,22 @@ public:
         sample->setMinimumSize(160, 48);
         sample->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-        auto* effects = new QGroupBox(tr("Effects"));
+        auto* effects = new QGroupBox(qtText("QFontDialog", "Effects"));
         auto* effectsLayout = new QVBoxLayout(effects);
         effectsLayout->addWidget(strikeOut);
         effectsLayout->addWidget(underline);
         effectsLayout->addWidget(labelFor(tr("&Color:"), colorBox));
         effectsLayout->addWidget(colorBox);
-        auto* sampleGroup = new QGroupBox(tr("Sample"));
+        auto* sampleGroup = new QGroupBox(qtText("QFontDialog", "Sample"));
         (new QVBoxLayout(sampleGroup))->addWidget(sample);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
         auto* grid = new QGridLayout;
-        grid->addWidget(labelFor(tr("&Font:"), faceEdit), 0, 0);
-        grid->addWidget(labelFor(tr("Font st&yle:"), styleList), 0, 1);
-        grid->addWidget(labelFor(tr("&Size:"), sizeEdit), 0, 2);
+        grid->addWidget(labelFor(qtText("QFontDialog", "&Font"), faceEdit), 0, 0);
+        grid->addWidget(labelFor(qtText("QFontDialog", "Font st&yle"), styleList), 0, 1);
+        grid->addWidget(labelFor(qtText("QFontDialog", "&Size"), sizeEdit), 0, 2);
         grid->addWidget(faceEdit, 1, 0);
         grid->addWidget(styleEdit, 1, 1);
         grid->addWidget(sizeEdit, 1, 2);
@@ -239,7 +241,7 @@ private:
             addStyle(tr("Bold Italic"), kBold, true);
         } else {
             for (const QString& style : styles)
-                addStyle(style, QFontDatabase::weight(installed, style), QFontDatabase::italic(installed, style));
+                addStyle(style, QFontDatabase::weight(installed, style), slanted(installed, style));
         }
         int nearest = 0;
         for (int row = 1; row < styleList->count(); ++row)
@@ -258,6 +260,13 @@ private:
             scriptBox->addItem(tr(kScripts[0].name), kScripts[0].charset);
         scriptBox->setCurrentIndex(std::max(0, scriptBox->findData(m_charset)));
         showSample();
+    }
+
+    // An oblique style is this dialog's italic, as it is the italic of faces such as
+    // DejaVu Sans, which have no other; QFontDatabase::italic() answers for true italics only.
+    static bool slanted(const QString& face, const QString& style)
+    {
+        return QFontDatabase::font(face, style, kSizes[0]).style() != QFont::StyleNormal;
     }
 
     void addStyle(const QString& name, int weight, bool italic)
@@ -293,12 +302,12 @@ private:
 
 bool TFontDialog::Execute()
 {
-    auto* owner = qobject_cast<QWidget*>(parent());
-    QWidget* window = owner ? owner->window() : nullptr;
+    QWidget* window = dialogOwner(this);
     const int pixelsPerInch = window ? window->logicalDpiY() : 96;
     const int points = std::max(1, wholePoints(Font, pixelsPerInch));
 
     FontWindow dialog(window, Font, points, FontColor, Charset);
+    placeDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
 

@@ -15,10 +15,13 @@
 #include "TStaticText.h"
 #include "TToolBar.h"
 #include "TToolButton.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -171,11 +174,18 @@ void TForm::build(const FormDescription& description)
                 control->setFocusPolicy(Qt::ClickFocus);
             if (item.alignTop)
                 client->topAligned.push_back(control);
+            control->installEventFilter(this);
         }
         applySettings(component, item);
     }
     for (auto* toolBar : findChildren<TToolBar*>())
         toolBar->arrangeItems();
+    for (const AccessibleText& text : description.accessibleTexts) {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(text.name));
+        Q_ASSERT_X(control, "TForm::build", text.name);
+        control->setAccessibleName(QString::fromUtf8(text.accessibleName));
+        control->setAccessibleDescription(QString::fromUtf8(text.description));
+    }
 
     buildMenu(description);
     applyTabOrder(description);
@@ -252,12 +262,20 @@ void TForm::bindEvent(const char* componentName, std::function<void(TObject*)> h
 
 void TForm::Show()
 {
-    move(m_place);
     resize(m_size);
+    placeWindow(*this, m_place);
     show();
     raise();
     activateWindow();
     focusOnShow();
+}
+
+void TForm::FocusControl(QWidget* control)
+{
+    Q_ASSERT(control && control->window() == this);
+    // Only raising would put this window above the dialogs it owns.
+    activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::focusOnShow()
@@ -316,6 +334,28 @@ void TForm::rememberPlace()
     m_place = pos();
     m_size = size();
     m_lastFocus = focusWidget();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // No menu caption carries an access key, so Alt with a letter does nothing at all;
+        // a control would otherwise take the letter as typed text. Alt alone still reaches
+        // the menu bar, which watches the keys before any control gets them.
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if (modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) && !key->text().isEmpty()
+            && key->text().front().isPrint())
+            return true;
+        // F10 is the other menu key: as on the Linux desktop, it opens the first menu.
+        auto* bar = qobject_cast<QMenuBar*>(static_cast<QVBoxLayout*>(layout())->menuBar());
+        if (key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && bar && bar->isVisible()
+            && !bar->actions().isEmpty()) {
+            bar->setActiveAction(bar->actions().front());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -34,6 +34,9 @@ public:
     /// Setting a result other than mrNone ends a modal showing.
     void setModalResult(int result);
 
+    /// Makes this the active window and gives `control`, one of its controls, the keyboard focus.
+    void FocusControl(QWidget* control);
+
     /// The area below the menu bar in which the controls stand.
     QWidget* clientArea() const { return m_client; }
 
@@ -50,6 +53,7 @@ public:
     void bindEvent(const char* componentName, std::function<void(TObject*)> handler);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFileDialog;
-
 /// The system's file dialog as a component: a filter of "label|pattern" pairs, the
 /// chosen filter entry (from 1) and the chosen full file name, kept between uses.
 /// It never adds an extension and asks nothing about the name chosen.
@@ -30,8 +28,6 @@ public:
     static QStringList nameFilters(const QString& filter);
 
 private:
-    void placeOnScreen(QFileDialog& dialog) const;
-
     Mode m_mode;
 };
 

@@ -3,28 +3,18 @@
 #include "Exceptions.h"
 #include "Printer.h"
 #include "PrinterSetupWindow.h"
+#include "WindowPlacement.h"
 
-#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-
-namespace {
-
-QWidget* dialogParent(QObject* owner)
-{
-    auto* widget = qobject_cast<QWidget*>(owner);
-    return widget ? widget->window() : QApplication::activeWindow();
-}
-
-} // namespace
 
 bool TPrintDialog::Execute()
 {
     QPrinter choice(QPrinter::HighResolution);
     Printer()->copySettingsTo(choice);
 
-    QPrintDialog dialog(&choice, dialogParent(parent()));
+    QPrintDialog dialog(&choice, dialogOwner(this));
     QAbstractPrintDialog::PrintDialogOptions options =
         QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
     // The print-to-file entry is how Qt's dialog shows a PDF file as the printer; it is
@@ -34,6 +24,7 @@ bool TPrintDialog::Execute()
     dialog.setOptions(options);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    placeDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
 
@@ -50,7 +41,8 @@ bool TPrinterSetupDialog::Execute()
     QPrinter choice(QPrinter::HighResolution);
     Printer()->copySettingsTo(choice);
 
-    PrinterSetupWindow window(choice, dialogParent(parent()));
+    PrinterSetupWindow window(choice, dialogOwner(this));
+    placeDialog(window);
     if (window.exec() != QDialog::Accepted)
         return false;
     Printer()->takeSettingsFrom(choice);

@@ -1,6 +1,64 @@
 #include "TRichEdit.h"
 
+#include <QAbstractUndoItem>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+
+// Characters from which a document is removed whole by setting it aside: Qt's removal
+// records every stretch of one format as an undo step of its own, and its undo inserts
+// them one by one and lays the whole text out before it returns.
+constexpr int kLargeDocument = 1 << 17;
+
+} // namespace
+
+// The undo step of a whole removal: it shows the document that was set aside again, as it
+// was, with the caret at its start. The document the step belongs to is then dropped, and
+// its redo with it.
+class TRichEdit::WholeRemoval : public QAbstractUndoItem {
+public:
+    WholeRemoval(TRichEdit* editor, QTextDocument* removed)
+        : m_editor(editor)
+        , m_removed(removed)
+    {
+    }
+    ~WholeRemoval() override
+    {
+        // Still set aside: nothing can bring it back any more.
+        if (m_removed && m_editor && m_editor->document() != m_removed)
+            m_removed->deleteLater();
+    }
+
+    void undo() override
+    {
+        // Qt's undo goes on with the document that holds this step after it returns: the
+        // documents change places only afterwards.
+        QMetaObject::invokeMethod(
+            m_editor,
+            [editor = m_editor, removed = m_removed] {
+                if (!editor || !removed)
+                    return;
+                QPointer<QTextDocument> replacement = editor->document();
+                editor->m_printLayout.reset();
+                editor->setDocument(removed);
+                // The caret at the start: showing it, or a selection, at the end would have Qt lay
+                // the whole text out before anything is painted.
+                editor->setTextCursor(QTextCursor(removed));
+                if (replacement && replacement != removed)
+                    replacement->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    void redo() override {}
+
+private:
+    QPointer<TRichEdit> m_editor;
+    QPointer<QTextDocument> m_removed;
+};
 
 TRichEdit::TRichEdit(QWidget* parent)
     : QTextEdit(parent)
@@ -37,6 +95,65 @@ void TRichEdit::setBaseFont(const QFont& font)
 {
     setFont(font);
     document()->setDefaultFont(font);
+}
+
+QTextDocument* TRichEdit::newDocument() const
+{
+    auto* made = new QTextDocument(const_cast<TRichEdit*>(this));
+    const QTextDocument* shown = document();
+    made->setDefaultFont(shown->defaultFont());
+    made->setDefaultTextOption(shown->defaultTextOption());
+    made->setDocumentMargin(shown->documentMargin());
+    made->setIndentWidth(shown->indentWidth());
+    made->setUseDesignMetrics(shown->useDesignMetrics());
+    return made;
+}
+
+bool TRichEdit::wholeLargeDocumentSelected() const
+{
+    const QTextDocument* shown = document();
+    const QTextCursor selection = textCursor();
+    return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= kLargeDocument
+        && selection.selectionStart() == 0 && selection.selectionEnd() == shown->characterCount() - 1;
+}
+
+bool TRichEdit::removeWholeDocument()
+{
+    if (!wholeLargeDocumentSelected())
+        return false;
+    QTextDocument* removed = document();
+    // Ours from now on: QTextEdit deletes a document of its own making once another is shown.
+    removed->setParent(this);
+    m_printLayout.reset();
+    // What typing goes on with, as after Qt's own removal: the first paragraph's formats.
+    QTextDocument* replacement = newDocument();
+    replacement->setUndoRedoEnabled(false);
+    QTextCursor start(replacement);
+    start.setBlockFormat(removed->firstBlock().blockFormat());
+    start.setBlockCharFormat(removed->firstBlock().charFormat());
+    replacement->setUndoRedoEnabled(true);
+    replacement->appendUndoItem(new WholeRemoval(this, removed));
+    replacement->setModified(true);
+    setDocument(replacement);
+    setTextCursor(QTextCursor(replacement));
+    return true;
+}
+
+bool TRichEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool backspace = key->key() == Qt::Key_Backspace && !(key->modifiers() & ~Qt::ShiftModifier);
+        const bool cut = key->matches(QKeySequence::Cut);
+        if ((backspace || cut || key->matches(QKeySequence::Delete)) && wholeLargeDocumentSelected()) {
+            if (cut)
+                copy();
+            removeWholeDocument();
+            key->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
 }
 
 void TRichEdit::focusInEvent(QFocusEvent* event)

@@ -83,6 +83,7 @@ private:
     std::shared_ptr<PrintLayout> m_printLayout;
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -93,6 +94,16 @@ protected:
 
 private:
     void showSelection(bool shown);
+
+    // Removing a large document whole (TRichEdit.cpp).
+    class WholeRemoval;
+    /// A new, empty document with the settings of the one shown.
+    QTextDocument* newDocument() const;
+    /// True when the whole of a large document is selected and may be removed.
+    bool wholeLargeDocumentSelected() const;
+    /// When the whole of a large document is selected, shows an empty one in its place, whose
+    /// first undo step shows the old one again; returns false, doing nothing, otherwise.
+    bool removeWholeDocument();
 
     QColor m_baseFontColor; ///< invalid while the base font has the automatic colour
 };

@@ -4,10 +4,13 @@
 #include "Rtf.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -37,22 +40,254 @@ std::optional<rtf::Document> rtfFrom(const QMimeData* source)
     return std::nullopt;
 }
 
+// Qt's HTML import, and the insertion of what it makes, take time that doubles with each
+// table nested in a table (25 nested tables took minutes), grows with the square of the
+// nesting of other elements, and with the size of the markup and its number of cells.
+// What reaches them is bounded: tables nested deeper are flattened into their text, a
+// row a line; elements nested deeper lose their tags and keep their text; past a number
+// of cells every table is flattened; and markup past a size is pasted as text.
+constexpr int kMaxTableDepth = 8;
+constexpr int kMaxNesting = 128;
+constexpr int kMaxTableCells = 2000;
+constexpr qsizetype kMaxHtmlLength = 256 * 1024;
+
+struct HtmlTag {
+    QStringView markup; ///< the whole tag, "<" to ">"
+    QString name;       ///< lower case, without the "/"
+    bool closing = false;
+    bool selfClosing = false;
+};
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// One pass over the markup, in linear time: text, comments and declarations are copied,
+// and each tag is replaced by what `onTag` makes of it.
+template <typename OnTag>
+QString rewriteTags(QStringView html, OnTag onTag)
+{
+    QString out;
+    out.reserve(html.size());
+    qsizetype at = 0;
+    while (at < html.size()) {
+        const qsizetype open = html.indexOf(u'<', at);
+        if (open < 0) {
+            out += html.mid(at);
+            break;
+        }
+        out += html.mid(at, open - at);
+        if (html.mid(open).startsWith(u"<!--")) {
+            const qsizetype close = html.indexOf(u"-->", open + 4);
+            at = close < 0 ? html.size() : close + 3;
+            out += html.mid(open, at - open);
+            continue;
+        }
+        qsizetype cursor = open + 1;
+        const bool closing = cursor < html.size() && html[cursor] == u'/';
+        if (closing)
+            ++cursor;
+        const qsizetype nameStart = cursor;
+        while (cursor < html.size() && isAsciiLetterOrDigit(html[cursor]))
+            ++cursor;
+        const qsizetype nameEnd = cursor;
+        // The tag ends at the first ">" outside an attribute's quoted value.
+        QChar quote;
+        QChar last;
+        for (; cursor < html.size(); ++cursor) {
+            const QChar c = html[cursor];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if ((c == u'"' || c == u'\'') && last == u'=') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            }
+            if (!c.isSpace())
+                last = c;
+        }
+        const qsizetype end = cursor < html.size() ? cursor + 1 : html.size();
+        if (nameEnd == nameStart) {
+            out += html.mid(open, end - open); // "<!DOCTYPE ...>", "<?xml ...>", or a lone "<"
+        } else {
+            HtmlTag tag;
+            tag.markup = html.mid(open, end - open);
+            tag.name = html.mid(nameStart, nameEnd - nameStart).toString().toLower();
+            tag.closing = closing;
+            tag.selfClosing = end - open >= 2 && html[end - 2] == u'/';
+            out += onTag(tag);
+        }
+        at = end;
+    }
+    return out;
+}
+
+// The markup with its tables and its nesting within the bounds above.
+QString boundedHtml(QStringView html)
+{
+    static const QSet<QString> tableParts = {
+        QStringLiteral("tr"),    QStringLiteral("td"),      QStringLiteral("th"),  QStringLiteral("thead"),
+        QStringLiteral("tbody"), QStringLiteral("tfoot"),   QStringLiteral("col"), QStringLiteral("colgroup"),
+        QStringLiteral("caption")};
+    // Elements that never hold others, or that the next of their kind closes: they add no nesting.
+    static const QSet<QString> flat = {
+        QStringLiteral("p"),     QStringLiteral("li"),   QStringLiteral("dt"),    QStringLiteral("dd"),
+        QStringLiteral("option"), QStringLiteral("html"), QStringLiteral("head"), QStringLiteral("body"),
+        QStringLiteral("br"),    QStringLiteral("img"),  QStringLiteral("hr"),    QStringLiteral("meta"),
+        QStringLiteral("link"),  QStringLiteral("input"), QStringLiteral("area"), QStringLiteral("base"),
+        QStringLiteral("wbr"),   QStringLiteral("param"), QStringLiteral("source"), QStringLiteral("embed"),
+        QStringLiteral("track")};
+
+    int cells = 0;
+    rewriteTags(html, [&](const HtmlTag& tag) {
+        if (!tag.closing && (tag.name == u"td" || tag.name == u"th"))
+            ++cells;
+        return QString();
+    });
+    const int tableLimit = cells > kMaxTableCells ? 0 : kMaxTableDepth;
+
+    int tableDepth = 0;
+    int depth = 0;
+    return rewriteTags(html, [&](const HtmlTag& tag) -> QString {
+        if (tag.name == u"table") {
+            if (tag.closing) {
+                const bool kept = tableDepth <= tableLimit;
+                tableDepth = std::max(0, tableDepth - 1);
+                return kept ? tag.markup.toString() : QString();
+            }
+            return ++tableDepth <= tableLimit ? tag.markup.toString() : QString();
+        }
+        if (tableParts.contains(tag.name)) {
+            if (tableDepth <= tableLimit || tag.closing)
+                return tableDepth <= tableLimit ? tag.markup.toString() : QString();
+            if (tag.name == u"tr")
+                return QStringLiteral("<br>");
+            return tag.name == u"td" || tag.name == u"th" ? QStringLiteral(" ") : QString();
+        }
+        if (flat.contains(tag.name) || tag.selfClosing)
+            return tag.markup.toString();
+        if (tag.closing) {
+            const bool kept = depth <= kMaxNesting;
+            depth = std::max(0, depth - 1);
+            return kept ? tag.markup.toString() : QString();
+        }
+        return ++depth <= kMaxNesting ? tag.markup.toString() : QString();
+    });
+}
+
+// The text of the markup, for markup too large to import: tags dropped, a line where a
+// block ends, white space run together as a browser shows it, the common entities read.
+QString htmlText(QStringView html)
+{
+    static const QSet<QString> blocks = {
+        QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("br"), QStringLiteral("tr"), QStringLiteral("li"),
+        QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"),
+        QStringLiteral("h6"), QStringLiteral("table"), QStringLiteral("blockquote"), QStringLiteral("pre")};
+    const QString marked = rewriteTags(html, [](const HtmlTag& tag) {
+        if (blocks.contains(tag.name) && (tag.closing || tag.name == u"br"))
+            return QStringLiteral("\x01");
+        return !tag.closing && (tag.name == u"td" || tag.name == u"th") ? QStringLiteral(" ") : QString();
+    });
+    QString text = marked.simplified();
+    text.replace(QStringLiteral(" \x01"), QStringLiteral("\x01")).replace(QStringLiteral("\x01 "), QStringLiteral("\x01"));
+    text.replace(QChar(1), QChar(QChar::LineFeed));
+    const std::pair<const char16_t*, const char16_t*> entities[] = {
+        {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}, {u"&nbsp;", u"\u00a0"}, {u"&amp;", u"&"}};
+    for (const auto& [entity, character] : entities)
+        text.replace(QString::fromUtf16(entity), QString::fromUtf16(character));
+    return text;
+}
+
+// What the HTML on offer pastes as: a fragment of the bounded markup, or nothing when the
+// markup is too large, so that the text on offer, or the markup's own text, is pasted as text.
+QTextDocumentFragment htmlFragment(const QMimeData* source, const QTextDocument* document)
+{
+    const QString html = source->html();
+    if (html.size() > kMaxHtmlLength)
+        return {};
+    return QTextDocumentFragment::fromHtml(boundedHtml(html), document);
+}
+
+// What a copy offers: the selection taken as it is, each format made only once asked for.
+// Every Select all offers the whole document as the system's selection, seldom pasted.
+class SelectionMimeData : public QMimeData {
+public:
+    SelectionMimeData(rtf::Document model, const QFont& defaultFont)
+        : m_model(std::move(model))
+        , m_defaultFont(defaultFont)
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList offered;
+        for (const char* format : kRtfFormats)
+            offered << QLatin1String(format);
+        offered << QStringLiteral("text/html") << QStringLiteral("text/plain");
+        return offered;
+    }
+
+    bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType == QLatin1String("text/plain"))
+            return plainText();
+        if (mimeType == QLatin1String("text/html"))
+            return html();
+        if (hasFormat(mimeType))
+            return rtf();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    QByteArray rtf() const
+    {
+        if (!m_rtf) {
+            const std::string written = rtf::writeRtf(m_model);
+            m_rtf = QByteArray(written.data(), qsizetype(written.size()));
+        }
+        return *m_rtf;
+    }
+
+    QString html() const
+    {
+        if (!m_html) {
+            QTextDocument document;
+            document.setDefaultFont(m_defaultFont);
+            RichTextBridge::fillDocument(document, m_model);
+            m_html = document.toHtml();
+        }
+        return *m_html;
+    }
+
+    // As Qt gives a selection's plain text: each paragraph or line break a LF, a no-break space a space.
+    QString plainText() const
+    {
+        QString text = QString::fromUtf16(m_model.text.data(), qsizetype(m_model.text.size()));
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        return text;
+    }
+
+    const rtf::Document m_model;
+    const QFont m_defaultFont;
+    mutable std::optional<QByteArray> m_rtf;
+    mutable std::optional<QString> m_html;
+};
+
 } // namespace
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
     if (!cursor.hasSelection())
-        return data;
-    const std::string rtfText = rtf::writeRtf(RichTextBridge::selectionToModel(cursor));
-    const QByteArray rtfBytes(rtfText.data(), qsizetype(rtfText.size()));
-    for (const char* format : kRtfFormats)
-        data->setData(QLatin1String(format), rtfBytes);
-    const QTextDocumentFragment selection = cursor.selection();
-    data->setHtml(selection.toHtml());
-    data->setText(selection.toPlainText());
-    return data;
+        return new QMimeData;
+    return new SelectionMimeData(RichTextBridge::selectionToModel(cursor), document()->defaultFont());
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -68,12 +303,20 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
     } else {
         QTextDocumentFragment fragment;
         if (source->hasHtml())
-            fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-        if (fragment.isEmpty() && source->hasText())
-            fragment = QTextDocumentFragment::fromPlainText(source->text());
-        if (fragment.isEmpty())
-            return;
-        cursor.insertFragment(fragment);
+            fragment = htmlFragment(source, document());
+        if (!fragment.isEmpty()) {
+            cursor.insertFragment(fragment);
+        } else {
+            // Plain text goes in as a file of it is read: line by line, over-long lines broken.
+            QString text;
+            if (source->hasText())
+                text = source->text();
+            else if (source->hasHtml())
+                text = htmlText(source->html());
+            if (text.isEmpty())
+                return;
+            RichTextBridge::insertPlainText(cursor, text);
+        }
     }
     setTextCursor(cursor);
     ensureCursorVisible();

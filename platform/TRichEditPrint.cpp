@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -23,6 +25,8 @@ constexpr int kTwipsPerInch = 1440;
 constexpr int kLayoutDpi = 96;
 constexpr int kJobNameLength = 31;
 constexpr qreal kEdgeInset = 1.0 / 16;
+// A line may reach this far past the page's right edge before it counts as too wide.
+constexpr qreal kWidthTolerance = 0.5;
 
 qreal twipsToLayout(int twips)
 {
@@ -31,9 +35,12 @@ qreal twipsToLayout(int twips)
 
 } // namespace
 
-// A copy of the document laid out once, without wrapping, for one page width. Pages
-// are cut from it line by line, from any start position, like the control's own
-// format-range request.
+// A copy of the document laid out once for one page width, its lines wrapped to that
+// width (the screen keeps its unwrapped lines). Pages are cut from it line by line, from
+// any start position, like the control's own format-range request: a page ends before
+// the first line that would cross its bottom edge and before a paragraph that starts a
+// new page; a line too tall or too wide for any page gets a page of its own, scaled
+// down to fit. Nothing of the document is left off the paper.
 class TRichEdit::PrintLayout {
 public:
     PrintLayout(const QTextDocument& source, int pageWidthTwips)
@@ -49,7 +56,9 @@ public:
         m_document->documentLayout()->setPaintDevice(&m_device);
         m_document->setDocumentMargin(0);
         QTextOption option = m_document->defaultTextOption();
-        option.setWrapMode(QTextOption::NoWrap);
+        // Words are kept whole where they fit; a word longer than the page is broken
+        // rather than cut at the edge.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_document->setDefaultTextOption(option);
         m_document->setPageSize(QSizeF(twipsToLayout(pageWidthTwips), -1));
         m_document->documentLayout()->documentSize();
@@ -75,32 +84,29 @@ public:
         const int cursorPosition = m_index.toCursorPosition(start);
         const auto first = std::prev(std::upper_bound(m_lines.begin(), m_lines.end(), cursorPosition,
                                                       [](int position, const Line& line) { return position < line.position; }));
-        const qreal top = first->top;
-        const qreal limit = top + twipsToLayout(pageTwips.height());
-        auto next = first;
-        while (next != m_lines.end() && next->bottom <= limit)
-            ++next;
-        if (next == first)
-            return start; // a line taller than the page: nothing fits
+        const Band band = bandFrom(first->top, twipsToLayout(pageTwips.width()), twipsToLayout(pageTwips.height()));
 
-        const qreal bottom = std::prev(next)->bottom;
-        const QRectF area(0, top, twipsToLayout(pageTwips.width()), bottom - top);
+        const QRectF area(0, band.top, band.width, band.bottom - band.top);
         const QPaintDevice* device = painter.device();
         painter.save();
         painter.translate(qreal(pageTwips.left()) * device->logicalDpiX() / kTwipsPerInch,
                           qreal(pageTwips.top()) * device->logicalDpiY() / kTwipsPerInch);
-        painter.scale(qreal(device->logicalDpiX()) / kLayoutDpi, qreal(device->logicalDpiY()) / kLayoutDpi);
-        painter.translate(0, -top);
+        painter.scale(band.scale * device->logicalDpiX() / kLayoutDpi, band.scale * device->logicalDpiY() / kLayoutDpi);
+        painter.translate(0, -band.top);
         painter.setClipRect(area, Qt::IntersectClip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        // Qt draws every line that touches the clip's edge; the lines on either side
-        // belong to other pages, and what is clipped away still reaches the page's text.
-        context.clip = area.adjusted(0, kEdgeInset, 0, -kEdgeInset);
-        context.palette.setColor(QPalette::Text, textColour);
-        m_document->documentLayout()->draw(&painter, context);
+        const qreal restTop = drawContinuedParagraph(painter, area, textColour);
+        if (restTop < area.bottom()) {
+            QAbstractTextDocumentLayout::PaintContext context;
+            // Qt draws every line that touches the clip's edge; the lines on either side
+            // belong to other pages, and what is clipped away still reaches the page's text.
+            context.clip = QRectF(area.left(), restTop, area.width(), area.bottom() - restTop)
+                               .adjusted(0, kEdgeInset, 0, -kEdgeInset);
+            context.palette.setColor(QPalette::Text, textColour);
+            m_document->documentLayout()->draw(&painter, context);
+        }
         painter.restore();
 
-        return next == m_lines.end() ? textLength() : m_index.toTextPosition(next->position);
+        return band.next < 0 ? textLength() : m_index.toTextPosition(m_lines[band.next].position);
     }
 
 private:
@@ -108,34 +114,150 @@ private:
         int position; ///< cursor position of the line's first character
         qreal top;
         qreal bottom;
+        qreal right;
+        bool startsPage; ///< the first line of a paragraph that begins a new page
     };
+
+    /// What one page shows: the layout's strip from top to bottom, drawn at `scale`.
+    struct Band {
+        qreal top = 0;
+        qreal bottom = 0;
+        qreal width = 0;
+        qreal scale = 1;
+        int next = -1; ///< the line that begins the next page, -1 at the end
+    };
+
+    Band bandFrom(qreal top, qreal pageWidth, qreal pageHeight) const
+    {
+        const auto from = std::lower_bound(m_byTop.begin(), m_byTop.end(), top,
+                                           [this](int line, qreal y) { return m_lines[line].top < y; });
+        Q_ASSERT(from != m_byTop.end());
+        const Line& head = m_lines[*from];
+        Band band;
+        band.top = top;
+        band.width = pageWidth;
+        const qreal limit = top + pageHeight;
+        if (head.bottom <= limit && head.right <= pageWidth + kWidthTolerance) {
+            // The page ends at the first line, in order down the page, that crosses its
+            // bottom edge, is too wide, or begins a new page...
+            qreal bottom = std::numeric_limits<qreal>::infinity();
+            for (auto at = from; at != m_byTop.end() && m_lines[*at].top < bottom; ++at) {
+                const Line& line = m_lines[*at];
+                if (line.bottom > limit || (line.top > top && (line.startsPage || line.right > pageWidth + kWidthTolerance)))
+                    bottom = line.top;
+            }
+            // ...and above every line beside it that it would cut, as a table's cells
+            // stand side by side.
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (auto at = from; at != m_byTop.end() && m_lines[*at].top < bottom; ++at) {
+                    if (m_lines[*at].bottom > bottom) {
+                        bottom = m_lines[*at].top;
+                        moved = true;
+                        break;
+                    }
+                }
+            }
+            if (bottom > top) {
+                band.bottom = std::min(bottom, limit);
+                band.next = nextLine(bottom);
+                return band;
+            }
+        }
+        // A line that no page holds comes out alone, with whatever stands beside it,
+        // scaled down to the page.
+        qreal bottom = head.bottom;
+        qreal right = head.right;
+        for (auto at = from; at != m_byTop.end() && m_lines[*at].top < bottom; ++at) {
+            bottom = std::max(bottom, m_lines[*at].bottom);
+            right = std::max(right, m_lines[*at].right);
+        }
+        band.bottom = bottom;
+        band.width = std::max(right, pageWidth);
+        band.scale = std::min({qreal(1), pageHeight / std::max(bottom - top, qreal(1)), pageWidth / std::max(right, qreal(1))});
+        band.next = nextLine(bottom);
+        return band;
+    }
+
+    // Qt draws a paragraph from the line above the clip down, and the line above, though
+    // clipped away, still reaches the page's text (a PDF's, for one). A paragraph that the
+    // page begins in its middle is drawn here line by line from the page's top; the rest
+    // of the page is left to Qt from where this paragraph ends.
+    qreal drawContinuedParagraph(QPainter& painter, const QRectF& area, const QColor& textColour) const
+    {
+        const QTextBlock block = m_document->findBlock(m_lines[*firstAt(area.top())].position);
+        const QTextLayout* layout = block.layout();
+        const QTextCursor place(block);
+        if (!layout || block.position() == m_lines[*firstAt(area.top())].position || place.currentTable()
+            || place.currentFrame() != m_document->rootFrame())
+            return area.top();
+        const QRectF blockArea = m_document->documentLayout()->blockBoundingRect(block);
+        const QBrush background = block.blockFormat().background();
+        painter.save();
+        if (background.style() != Qt::NoBrush)
+            painter.fillRect(QRectF(blockArea.left(), area.top(), blockArea.width(), blockArea.bottom() - area.top()),
+                             background);
+        painter.setPen(textColour);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal top = blockArea.top() + line.y();
+            if (top >= area.top() - kEdgeInset && top + line.height() <= area.bottom() + kEdgeInset)
+                line.draw(&painter, blockArea.topLeft());
+        }
+        painter.restore();
+        return blockArea.bottom();
+    }
+
+    std::vector<int>::const_iterator firstAt(qreal y) const
+    {
+        return std::lower_bound(m_byTop.begin(), m_byTop.end(), y,
+                                [this](int line, qreal top) { return m_lines[line].top < top; });
+    }
+
+    /// The first line down the page that begins at or below `y`; -1 when there is none.
+    int nextLine(qreal y) const
+    {
+        const auto at = std::lower_bound(m_byTop.begin(), m_byTop.end(), y,
+                                         [this](int line, qreal top) { return m_lines[line].top < top; });
+        return at == m_byTop.end() ? -1 : *at;
+    }
 
     void collectLines()
     {
+        bool breakAfterPrevious = false;
         for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
             const QTextLayout* layout = block.layout();
             if (!block.isVisible() || !layout)
                 continue;
-            const qreal blockTop = m_document->documentLayout()->blockBoundingRect(block).top();
+            const QTextFormat::PageBreakFlags breaks = block.blockFormat().pageBreakPolicy();
+            const bool startsPage = breakAfterPrevious || breaks.testFlag(QTextFormat::PageBreak_AlwaysBefore);
+            breakAfterPrevious = breaks.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+            const QRectF blockArea = m_document->documentLayout()->blockBoundingRect(block);
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
-                const qreal top = blockTop + line.y();
-                m_lines.push_back({block.position() + line.textStart(), top, top + line.height()});
+                const qreal top = blockArea.top() + line.y();
+                m_lines.push_back({block.position() + line.textStart(), top, top + line.height(),
+                                   blockArea.left() + line.x() + line.naturalTextWidth(), startsPage && i == 0});
             }
         }
         if (m_lines.empty())
-            m_lines.push_back({0, 0, 0});
+            m_lines.push_back({0, 0, 0, 0, false});
         m_lines.front().position = 0;
+        m_byTop.resize(m_lines.size());
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            m_byTop[i] = int(i);
+        std::stable_sort(m_byTop.begin(), m_byTop.end(),
+                         [this](int left, int right) { return m_lines[left].top < m_lines[right].top; });
     }
 
     QImage m_device;
     std::unique_ptr<QTextDocument> m_document;
     PlainTextIndex m_index;
-    std::vector<Line> m_lines;
+    std::vector<Line> m_lines; ///< in the document's order
+    std::vector<int> m_byTop;  ///< indices into m_lines, in order down the page
     int m_revision;
     int m_pageWidthTwips;
 };
-
 int TRichEdit::formatRange(QPainter& painter, const QRect& pageTwips, int start)
 {
     const bool jobLayout = m_printLayout && Printer()->Printing() && m_printLayout->fitsWidth(pageTwips.width());

@@ -4,6 +4,7 @@
 #include "FileWriter.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
+#include "SysUtils.h"
 
 #include <QFile>
 #include <QPointer>
@@ -48,7 +49,7 @@ bool readable(const QByteArray& path, const struct stat& status)
 // already shows what it is, and the open does not wait in case it changed meanwhile.
 std::string readDocumentFile(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = encodeFileName(fileName);
     struct stat status {};
     if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || !readable(path, status))
         cannotOpen(fileName);
@@ -84,13 +85,7 @@ std::string readDocumentFile(const QString& fileName)
 void TRichEdit::setContent(const rtf::Document& document)
 {
     // Filled before any widget shows it: a shown document would lay itself out as it grows.
-    auto* replacement = new QTextDocument(this);
-    const QTextDocument* shown = this->document();
-    replacement->setDefaultFont(shown->defaultFont());
-    replacement->setDefaultTextOption(shown->defaultTextOption());
-    replacement->setDocumentMargin(shown->documentMargin());
-    replacement->setIndentWidth(shown->indentWidth());
-    replacement->setUseDesignMetrics(shown->useDesignMetrics());
+    QTextDocument* replacement = newDocument();
     RichTextBridge::fillDocument(*replacement, document);
     // QTextEdit keeps a document it did not make alive, so the one shown before goes here.
     QPointer<QTextDocument> previous = this->document();

@@ -1,6 +1,7 @@
 #include "TRichEdit.h"
 
 #include "PlainTextIndex.h"
+#include "RichTextBridge.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,7 +32,7 @@ public:
         if (m_index && m_changed)
             takeOverChange(length);
         if (!m_index || m_index->rawLength() != length)
-            m_index.emplace(m_document->toRawText());
+            m_index.emplace(m_document->toRawText(), RichTextBridge::softBreaks(*m_document, 0, length));
         m_changed = false;
         return *m_index;
     }
@@ -72,7 +73,7 @@ private:
             m_index.reset();
             return;
         }
-        m_index->replace(from, end - from, replacement);
+        m_index->replace(from, end - from, replacement, RichTextBridge::softBreaks(*m_document, from, newEnd));
     }
 
     QTextDocument* m_document;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,9 +115,91 @@ bool Document::sameContent(const Document& other) const
     return true;
 }
 
+namespace {
+
+// The indexes of a format table's entries by their hashes, so that each distinct format is held
+// once, in the table: a densely formatted file has a format every few bytes of input.
+template<typename Format, typename Hash>
+class FormatIndex {
+public:
+    /// The index of `format` in `table`, appending it when new.
+    std::uint32_t intern(std::vector<Format>& table, const Format& format)
+    {
+        const std::uint32_t hash = hashOf(format);
+        std::size_t slot = find(table, format, hash);
+        if (m_slots[slot].index != kEmpty)
+            return m_slots[slot].index;
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            grow();
+            slot = find(table, format, hash);
+        }
+        const auto index = static_cast<std::uint32_t>(table.size());
+        table.push_back(format);
+        m_slots[slot] = Slot{hash, index};
+        ++m_count;
+        return index;
+    }
+
+    /// Indexes an entry already in `table`, unless an equal one came first.
+    void add(const std::vector<Format>& table, std::uint32_t index)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint32_t hash = hashOf(table[index]);
+        const std::size_t slot = find(table, table[index], hash);
+        if (m_slots[slot].index == kEmpty) {
+            m_slots[slot] = Slot{hash, index};
+            ++m_count;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t index = kEmpty;
+    };
+
+    static std::uint32_t hashOf(const Format& format)
+    {
+        return static_cast<std::uint32_t>((Hash()(format) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    /// The slot that holds `format`, or the free slot where it belongs.
+    std::size_t find(const std::vector<Format>& table, const Format& format, std::uint32_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const Slot& candidate = m_slots[slot];
+            if (candidate.index == kEmpty || (candidate.hash == hash && table[candidate.index] == format))
+                return slot;
+        }
+    }
+
+    void grow()
+    {
+        const std::vector<Slot> slots = std::move(m_slots);
+        m_slots.assign(slots.size() * 2, Slot{});
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : slots) {
+            if (slot.index == kEmpty)
+                continue;
+            std::size_t position = slot.hash & mask;
+            while (m_slots[position].index != kEmpty)
+                position = (position + 1) & mask;
+            m_slots[position] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    std::size_t m_count = 0;
+};
+
+} // namespace
+
 struct DocumentBuilder::Interner {
-    std::unordered_map<CharFormat, std::uint32_t, CharFormatHash> charFormats;
-    std::unordered_map<ParagraphFormat, std::uint32_t, ParagraphFormatHash> paragraphFormats;
+    FormatIndex<CharFormat, CharFormatHash> charFormats;
+    FormatIndex<ParagraphFormat, ParagraphFormatHash> paragraphFormats;
 };
 
 DocumentBuilder::DocumentBuilder(Document& document)
@@ -133,9 +214,9 @@ DocumentBuilder::DocumentBuilder(Document& document)
     if (m_document.paragraphs.empty())
         m_document.paragraphs.push_back(0);
     for (std::size_t index = 0; index < m_document.charFormats.size(); ++index)
-        m_interner->charFormats.try_emplace(m_document.charFormats[index], static_cast<std::uint32_t>(index));
+        m_interner->charFormats.add(m_document.charFormats, static_cast<std::uint32_t>(index));
     for (std::size_t index = 0; index < m_document.paragraphFormats.size(); ++index)
-        m_interner->paragraphFormats.try_emplace(m_document.paragraphFormats[index], static_cast<std::uint32_t>(index));
+        m_interner->paragraphFormats.add(m_document.paragraphFormats, static_cast<std::uint32_t>(index));
     if (!m_document.runs.empty())
         m_charFormat = m_document.runs.back().format;
 }
@@ -148,11 +229,7 @@ DocumentBuilder::~DocumentBuilder()
 
 std::uint32_t DocumentBuilder::internCharFormat(const CharFormat& format)
 {
-    const auto [found, added] =
-        m_interner->charFormats.try_emplace(format, static_cast<std::uint32_t>(m_document.charFormats.size()));
-    if (added)
-        m_document.charFormats.push_back(format);
-    return found->second;
+    return m_interner->charFormats.intern(m_document.charFormats, format);
 }
 
 void DocumentBuilder::setCharFormat(const CharFormat& format)
@@ -162,11 +239,7 @@ void DocumentBuilder::setCharFormat(const CharFormat& format)
 
 void DocumentBuilder::setParagraphFormat(const ParagraphFormat& format)
 {
-    const auto [found, added] = m_interner->paragraphFormats.try_emplace(
-        format, static_cast<std::uint32_t>(m_document.paragraphFormats.size()));
-    if (added)
-        m_document.paragraphFormats.push_back(format);
-    m_document.paragraphs.back() = found->second;
+    m_document.paragraphs.back() = m_interner->paragraphFormats.intern(m_document.paragraphFormats, format);
 }
 
 // Called before text is appended: a new run starts only where the format changes, and a run

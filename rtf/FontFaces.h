@@ -7,6 +7,7 @@
 #include "Document.h"
 
 #include <string>
+#include <string_view>
 
 namespace rtf {
 
@@ -23,15 +24,17 @@ struct Face {
 
 /// The face of a font table entry named `name` with the entry's \fcharset (`charsetGiven` false
 /// when it had none). A legacy name with a script suffix becomes its base family and, where
-/// the entry gave no charset or the default one (1), the suffix's charset. A symbol face gets
-/// the symbol charset and its own code page, whatever the entry says.
+/// the entry gave no charset or the default one (1), the suffix's charset. A symbol face keeps
+/// the charset the entry claims but reads its text through its own code page.
 Face resolve(std::string name, int charset, bool charsetGiven);
 
-/// True for the faces whose characters are symbols, not letters: Symbol, Wingdings, Webdings ...
-bool isSymbolFace(std::string_view name);
+/// The code page of text in a symbol face, whatever its charset: 42 for Symbol,
+/// codepage::kPrivateUseSymbols for Wingdings, Webdings, OpenSymbol and the other symbol faces;
+/// 0 for any other face.
+int codePageOfFace(std::string_view name);
 
-/// Puts the characters of symbol faces that have a Unicode equivalent in the document as that
-/// character in a text face: the face of the text that follows in the paragraph, else of the
+/// Puts the common characters of symbol faces (bullets, boxes, checks, arrows) in the document as
+/// their Unicode equivalents in a text face: the face of the text that follows in the paragraph, else of the
 /// text before it, else the default face. Characters without one keep their face. Costs a look
 /// at the format table when no format names a symbol face. `builder` interns the new formats.
 void mapSymbolCharacters(Document& document, DocumentBuilder& builder);

@@ -1,4 +1,5 @@
 #include "Codepage.h"
+#include "FontFaces.h"
 #include "OutputBuffer.h"
 #include "Rtf.h"
 #include "Unicode.h"
@@ -174,6 +175,13 @@ int codePageOfCharset(int charset, bool faceName)
         return 1252;
     const int page = codepage::forCharset(charset);
     return page == 0 ? 1252 : page;
+}
+
+// The page the reader decodes the text of a face with: a symbol face's own, whatever its charset.
+int codePageOfText(std::string_view face, int charset)
+{
+    const int page = faces::codePageOfFace(face);
+    return page != 0 ? page : codePageOfCharset(charset, false);
 }
 
 struct FontKey {
@@ -365,7 +373,7 @@ void Writer::collectTables()
         m_stateOfFormat[index] = WriterState{static_cast<std::uint32_t>(font.first->second), format.halfPoints,
                                              format.bold, format.italic, format.underline, format.strikeOut,
                                              static_cast<std::uint32_t>(colorIndex), format.vertical};
-        m_encoderOfFormat[index] = &encoder(codePageOfCharset(format.charset, false));
+        m_encoderOfFormat[index] = &encoder(codePageOfText(format.fontName.str(), format.charset));
     }
     if (m_fonts.empty())
         m_fonts.push_back(FontKey{});
@@ -604,8 +612,9 @@ void Writer::openLink(const std::string& link)
         instruction.push_back(character);
     }
     instruction.push_back(u'"');
-    const int charset = m_state.font < m_fonts.size() ? m_fonts[m_state.font].charset : 0;
-    writeText(instruction.data(), instruction.size(), encoder(codePageOfCharset(charset, false)), Characters::Literal);
+    const FontKey* font = m_state.font < m_fonts.size() ? &m_fonts[m_state.font] : nullptr;
+    const int page = font != nullptr ? codePageOfText(font->name, font->charset) : codePageOfCharset(0, false);
+    writeText(instruction.data(), instruction.size(), encoder(page), Characters::Literal);
     raw("}{");
     controlWord("fldrslt");
     m_inLink = true;

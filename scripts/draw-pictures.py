@@ -8,6 +8,9 @@ the normal image and whose right half, derived here, is the embossed grey and
 white image of a disabled button. The colour of a glyph's lower-left pixel is
 the one the button draws transparent.
 
+The application icon also goes into resources/icons/, in the sizes of the
+desktop's icon theme and as a scalable drawing.
+
 Usage:
     scripts/draw-pictures.py [--out DIR] [--preview PNG] [--scale N]
 
@@ -69,6 +72,8 @@ LEGEND = {
 LIGHT_COLOURS = {"white", "silver", "yellow", "aqua", "lime"}
 
 GLYPH_SIZE = 16
+# The sizes of the application icon in the desktop's icon theme.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 FACE = PALETTE[INDEX["silver"]][1]
 
 
@@ -185,6 +190,55 @@ def scaled(rgb_rows, factor):
         wide = [pixel for pixel in row for _ in range(factor)]
         out.extend(list(wide) for _ in range(factor))
     return out
+
+
+def resampled(rgb_rows, size):
+    """The picture at size x size, each new pixel the average of the area it
+    covers, so that a reduction keeps thin strokes as lighter strokes."""
+    source = len(rgb_rows)
+    step = source / size
+
+    def spans(index):
+        start, end = index * step, (index + 1) * step
+        return [(cell, min(end, cell + 1) - max(start, cell))
+                for cell in range(int(start), min(source, int(-(-end // 1))))
+                if min(end, cell + 1) > max(start, cell)]
+
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = [0.0, 0.0, 0.0]
+            for sy, wy in spans(y):
+                for sx, wx in spans(x):
+                    for channel in range(3):
+                        total[channel] += rgb_rows[sy][sx][channel] * wx * wy
+            area = step * step
+            row.append(tuple(round(value / area) for value in total))
+        out.append(row)
+    return out
+
+
+def svg_text(rgb_rows):
+    """The picture as an SVG drawing of one square per pixel, merged along rows:
+    the same picture at any size, with its pixel edges kept sharp."""
+    size = len(rgb_rows)
+    background = rgb_rows[0][0]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+             f'viewBox="0 0 {size} {size}" shape-rendering="crispEdges">',
+             f'  <rect width="{size}" height="{size}" fill="#{bytes(background).hex()}"/>']
+    for y, row in enumerate(rgb_rows):
+        x = 0
+        while x < size:
+            end = x
+            while end < size and row[end] == row[x]:
+                end += 1
+            if row[x] != background:
+                lines.append(f'  <rect x="{x}" y="{y}" width="{end - x}" height="1" fill="#{bytes(row[x]).hex()}"/>')
+            x = end
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
 
 
 def contact_sheet(pictures, factor):
@@ -490,6 +544,18 @@ def main():
     icon_rgb = to_rgb(bitmap(icon))
     (arguments.out / "zns-word.png").write_bytes(png_bytes(icon_rgb))
     (arguments.out / "zns-word-128.png").write_bytes(png_bytes(scaled(icon_rgb, 4)))
+    # The desktop's icon theme: whole multiples of the drawing stay sharp, the
+    # sizes between are averaged from it.
+    theme = arguments.out / "icons" / "hicolor"
+    for size in ICON_SIZES:
+        folder = theme / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        rows = (scaled(icon_rgb, size // len(icon_rgb)) if size % len(icon_rgb) == 0
+                else resampled(icon_rgb, size))
+        (folder / "zns-word.png").write_bytes(png_bytes(rows))
+    folder = theme / "scalable" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "zns-word.svg").write_text(svg_text(icon_rgb))
 
     if arguments.preview:
         arguments.preview.write_bytes(png_bytes(contact_sheet(PICTURES, arguments.scale)))

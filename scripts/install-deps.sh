@@ -4,21 +4,23 @@
 #   scripts/install-deps.sh check    build and pass the test suite
 #   scripts/install-deps.sh print    the real print system for the printing tests
 #   scripts/install-deps.sh interop  LibreOffice Writer for the interop checks
+#   scripts/install-deps.sh package  the Debian package of `make package`
 #   scripts/install-deps.sh dev      fuzzers, benchmarks, screenshots
 set -euo pipefail
 
 declare -A groups=(
-  [run]="qt6-base-dev qt6-translations-l10n qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
-  [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf"
+  [run]="qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
+  [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf appstream desktop-file-utils dpkg-dev file"
   [print]="cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils"
   [interop]="libreoffice-writer-nogui"
+  [package]="dpkg-dev file"
   [dev]="clang libclang-rt-dev libbenchmark-dev imagemagick xvfb xauth xdotool openbox x11-utils"
 )
 
 wanted=()
 for group in "${@:-run}"; do
   [[ -n "${groups[$group]+x}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
-  [[ "$group" == check ]] && wanted+=(${groups[run]})
+  [[ "$group" == check || "$group" == package ]] && wanted+=(${groups[run]})
   wanted+=(${groups[$group]})
 done
 

@@ -174,8 +174,10 @@ int main(int argc, char** argv)
             output = rtf::writeRtf(document);
         else
             output = dump(document);
-        std::fwrite(output.data(), 1, output.size(), stdout);
-        if (std::fflush(stdout) != 0)
+        // A write larger than the buffer goes out at once, and its failure shows only in
+        // its count and the stream's error flag, not in the flush that follows.
+        const std::size_t written = std::fwrite(output.data(), 1, output.size(), stdout);
+        if (written != output.size() || std::fflush(stdout) != 0 || std::ferror(stdout))
             throw Failure{std::string("cannot write the output: ") + std::strerror(errno)};
     } catch (const Failure& failure) {
         std::cerr << "rtfconv: " << failure.reason << "\n";

@@ -23,6 +23,7 @@ grab "$MAIN"
 check "the text starts black" seen "$kDark"
 menu Visualizza 2 2
 need_window colours "Select Color"
+check "the colour dialog opens where the dialogs' rule puts it" at_rule_place "$colours"
 activate "$colours"
 shot "$colours" colour-dialog
 keys alt+h ctrl+a
@@ -50,6 +51,7 @@ type_text "Rosso e grande"
 keys shift+Home
 menu Visualizza 1
 need_window font "Font"
+check "the font dialog opens where the dialogs' rule puts it" at_rule_place "$font"
 activate "$font"
 keys alt+s ctrl+a
 type_text "20"

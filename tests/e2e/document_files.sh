@@ -110,4 +110,7 @@ fi
 check "the editor keeps its text after the failure" \
   [ "$(editor_text | head -n1)" = "una nota in testo semplice" ]
 check "the program still runs" kill -0 "$APP_PID"
+# The program keeps no settings, and so neither does Qt's file dialog for it.
+check "the file dialogs wrote no settings ($XDG_CONFIG_HOME holds: $(ls -A "$XDG_CONFIG_HOME" 2>/dev/null))" \
+  [ ! -e "$XDG_CONFIG_HOME/QtProject.conf" ]
 finish

@@ -144,6 +144,22 @@ menu() {
   sleep 0.3
 }
 
+# True when a dialog stands where the dialogs' rule puts it: its frame's top-left corner
+# centred across the screen and a third of the way down the free height, the free room
+# counted with the dialog's own size (as for the open dialog); a pixel either way for rounding.
+at_rule_place() {
+  local info x y width height left top screenWidth screenHeight
+  info=$(xwininfo -id "$1")
+  value() { awk -F: -v name="$1" '$1 ~ name {gsub(/ /, "", $2); print $2}' <<<"$info"; }
+  x=$(value "Absolute upper-left X") y=$(value "Absolute upper-left Y") width=$(value Width) height=$(value Height)
+  read -r left _ top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r screenWidth screenHeight < <(xwininfo -root | awk -F: '/Width/ {w = $2} /Height/ {h = $2} END {print w, h}')
+  local dx=$((x - left - (screenWidth - width) / 2)) dy=$((y - top - (screenHeight - height) / 3))
+  echo "  $(xdotool getwindowname "$1"): frame at $((x - left)),$((y - top)), the rule gives" \
+    "$(((screenWidth - width) / 2)),$(((screenHeight - height) / 3))"
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+
 # Closes a window through the window manager, as the close box does.
 close_window() {
   activate "$1"

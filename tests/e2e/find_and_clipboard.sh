@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The find dialog from the toolbar finds a word on a later line and selects it in the
-# editor; Cut, Copy, Paste and Undo from the toolbar and from the Modifica menu act on
-# the selection and the X clipboard that other programs read.
+# editor, which takes the keyboard over; Cut, Copy, Paste and Undo from the toolbar and
+# from the Modifica menu act on the selection and the X clipboard that other programs read.
 set -uo pipefail
 binary=$(realpath "$1")
 source "$(dirname "$0")/driver.sh"
@@ -29,6 +29,36 @@ activate "$MAIN"
 type_text "trovata"
 check "typing replaces just that word" \
   [ "$(editor_text)" = "$(printf 'prima riga\nseconda riga con la parola trovata\nterza riga')" ]
+
+# Find Next hands over to the editor: the main window becomes the active one with the
+# word selected, so the next key typed replaces it (the dialog stays open in front).
+toolbar 1
+type_text "uno due"
+keys Return
+type_text "tre quattro"
+toolbar 10
+need_window find "Find"
+check "a remembered text that does not occur leaves the focus in the dialog" \
+  [ "$(xdotool getactivewindow)" = "$find" ]
+type_text "tre"
+keys Return
+check "after Find Next the main window is the active one" [ "$(xdotool getactivewindow)" = "$MAIN" ]
+type_text "X"
+# The dialog stands over the toolbar's Copy button, which editor_text presses.
+close_window "$find"
+window_gone "Find" || abort "the find dialog did not close"
+check "and the next key replaces the found word" [ "$(editor_text)" = "$(printf 'uno due\nX quattro')" ]
+activate "$MAIN"
+keys ctrl+Home
+type_text "tre "
+toolbar 10
+need_window find "Find"
+check "reopened from the toolbar, it finds its remembered text at once and hands over" \
+  [ "$(xdotool getactivewindow)" = "$MAIN" ]
+type_text "Y"
+close_window "$find"
+window_gone "Find" || abort "the find dialog did not close"
+check "and the next key replaces the found word" [ "$(editor_text)" = "$(printf 'Y uno due\nX quattro')" ]
 
 toolbar 1
 type_text "uno due tre"

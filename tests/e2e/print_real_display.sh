@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Printing as a person does it, to a cups-pdf queue of a private scheduler: the toolbar's
-# Print button and the print dialog's Print produce a PDF with the typed text; a
-# cancelled print dialog produces nothing; "Anteprima di stampa" shows the printer
-# set-up window.
+# Print button and the print dialog's Print produce a PDF with the typed text, and a
+# paragraph wider than the page wrapped with every word; a cancelled print dialog
+# produces nothing; "Anteprima di stampa" shows the printer set-up window.
 set -uo pipefail
 binary=$(realpath "$1")
 here=$(dirname "$0")
@@ -41,6 +41,27 @@ else
   cat "$CUPS_STATE/log/error_log"
 fi
 
+# A paragraph far wider than the page comes out whole, wrapped into lines: every typed
+# word is on the paper.
+toolbar 1
+paragraph=$(for i in $(seq 80); do printf 'parola%02d ' "$i"; done)
+type_text "Lungo ${paragraph% }"
+before=$(ls "$outbox" | sort)
+toolbar 4
+need_window dialog "Print"
+activate "$dialog"
+keys Return
+window_gone "Print" || abort "the print dialog did not close on Enter"
+if pdf=$(cups_wait_for_pdf "$before" Lungo); then
+  words=$(pdftotext "$outbox/$pdf" - | wc -w)
+  lines=$(pdftotext "$outbox/$pdf" - | grep -c .)
+  check "a paragraph wider than the page prints all its 81 words (found $words)" [ "$words" -eq 81 ]
+  check "wrapped into several lines (found $lines)" [ "$lines" -gt 1 ]
+  rm -f "$outbox/$pdf"
+else
+  fail "no PDF appeared in $outbox for the long paragraph"
+fi
+
 before=$(ls "$outbox" | sort)
 menu File 4
 need_window dialog "Print"
@@ -52,13 +73,13 @@ nothing_new() { [ -z "$(comm -13 <(echo "$before") <(ls "$outbox" | sort))" ] &&
 check "a cancelled print dialog prints nothing" nothing_new
 
 menu Visualizza 3
-if setup=$(window_named "Print"); then
-  pass "'Anteprima di stampa' shows the printer set-up window"
+if setup=$(window_named "Print Setup"); then
+  pass "'Anteprima di stampa' shows the printer set-up window, titled Print Setup"
   shot "$setup" printer-setup
   activate "$setup"
   keys Escape
-  window_gone "Print" || abort "the printer set-up window did not close on Escape"
+  window_gone "Print Setup" || abort "the printer set-up window did not close on Escape"
 else
-  fail "'Anteprima di stampa' shows the printer set-up window"
+  fail "'Anteprima di stampa' shows the printer set-up window, titled Print Setup"
 fi
 finish

@@ -1,5 +1,6 @@
 # Sourced by the real-display tests: starts Xvfb and a small window manager on a
-# free display, and stops both (and the program) when the test ends.
+# free display, and stops both (and the program) when the test ends. X11_SCREEN sets
+# the screen's size and depth (1024x768x24 unless told).
 
 x11_session_start() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
@@ -10,7 +11,7 @@ x11_session_start() {
   # meanwhile: after the readiness probe below, often the window manager.
   local numberFile
   numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${X11_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
   export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"

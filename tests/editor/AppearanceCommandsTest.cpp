@@ -8,9 +8,15 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -146,6 +152,43 @@ TEST_F(AppearanceCommands, ChangeFontFollowsTheDialogsResultRules)
         EXPECT_EQ(selectionModelFormat().charset, row.charset);
         EXPECT_EQ(Form1->RichEdit1->toPlainText(), QStringLiteral("sample text"));
     }
+}
+
+TEST_F(AppearanceCommands, ObliqueStylesAreItalic)
+{
+    const QString face = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::styles(face).contains(QStringLiteral("Bold Oblique")))
+        GTEST_SKIP() << "DejaVu Sans with its oblique styles is not installed (fonts-dejavu-core)";
+    QString preselected;
+    bool obliqueSampleSlanted = false;
+    bool boldObliqueSampleSlanted = false;
+    changeFont([&](QWidget* d) {
+        typeInto(control<QLineEdit>(d, "faceName"), face);
+        preselected = control<QLineEdit>(d, "styleName")->text();
+        auto* styles = control<QListWidget>(d, "styleList");
+        auto* sample = control<QLabel>(d, "sample");
+        pickListItem(styles, "Oblique");
+        obliqueSampleSlanted = QFontInfo(sample->font()).style() != QFont::StyleNormal;
+        pickListItem(styles, "Bold Oblique");
+        boldObliqueSampleSlanted = QFontInfo(sample->font()).style() != QFont::StyleNormal && sample->font().bold();
+    });
+    // Opened on an upright font, an upright style is preselected.
+    EXPECT_FALSE(preselected.contains(QStringLiteral("Oblique"))) << preselected.toStdString();
+    EXPECT_TRUE(obliqueSampleSlanted);
+    EXPECT_TRUE(boldObliqueSampleSlanted);
+    const QTextCharFormat format = Form1->RichEdit1->textCursor().charFormat();
+    EXPECT_TRUE(format.fontItalic());
+    EXPECT_GT(format.fontWeight(), QFont::Normal);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("oblique.rtf"));
+    Form1->RichEdit1->SaveToFile(file);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rtf = saved.readAll();
+    // The control words themselves, not the start of a longer one such as \info, nor the word turned off (\i0).
+    EXPECT_TRUE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral(R"(\\i(?![a-z]|0))")))) << rtf.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral(R"(\\b(?![a-z]|0))")))) << rtf.toStdString();
 }
 
 TEST_F(AppearanceCommands, ChangeFontOpensOnTheBaseFontAndCancelChangesNothing)

@@ -12,6 +12,7 @@
 #include "Unit1.h"
 #include "usci.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QScrollBar>
 #include <QMessageBox>
@@ -98,6 +99,56 @@ TEST(MainWindow, MenusCarryTheirCaptionsWithoutShortcuts)
         }
         EXPECT_EQ(items, captions);
     }
+}
+
+TEST(MainWindow, AltWithALetterDoesNothingToTheDocument)
+{
+    Form1->RichEdit1->setFocus();
+    Form1->RichEdit1->document()->setPlainText(QStringLiteral("uno due"));
+    Form1->RichEdit1->selectAll();
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_M, Qt::Key_V, Qt::Key_A, Qt::Key_X, Qt::Key_1}) {
+        QTest::keyClick(Form1->RichEdit1, key, Qt::AltModifier);
+        QTest::keyClick(Form1->RichEdit1, key, Qt::AltModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(Form1->RichEdit1->toPlainText(), QStringLiteral("uno due"));
+    EXPECT_EQ(Form1->RichEdit1->SelLength(), 7) << "the selection stays";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu opened";
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_F);
+    EXPECT_EQ(Form1->RichEdit1->toPlainText(), QStringLiteral("f")) << "without Alt the letter is typed";
+    clickOn(Form1->SpeedButton1);
+
+    QTest::keyClick(Form1->RichEdit1, Qt::Key_F10);
+    EXPECT_TRUE(eventually([] { return QApplication::activePopupWidget() == Form1->File1->menu(); }))
+        << "F10 opens the first menu";
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+}
+
+TEST(MainWindow, PictureButtonsHaveAccessibleNamesAndNoHint)
+{
+    const std::pair<TSpeedButton*, const char*> buttons[] = {
+        {Form1->SpeedButton1, "Nuovo"},   {Form1->SpeedButton2, "Apri"},           {Form1->SpeedButton3, "Salva"},
+        {Form1->SpeedButton4, "Stampa"},  {Form1->SpeedButton5, "Annulla azione"}, {Form1->SpeedButton6, "Copia"},
+        {Form1->SpeedButton7, "Incolla"}, {Form1->SpeedButton8, "Taglia"},         {Form1->SpeedButton9, "Cambia font"},
+        {Form1->SpeedButton10, "Trova"},
+    };
+    QStringList descriptions;
+    for (const auto& [button, name] : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+        const QString description = accessible->text(QAccessible::Description);
+        EXPECT_FALSE(description.isEmpty());
+        EXPECT_FALSE(descriptions.contains(description)) << "each says what it does";
+        descriptions << description;
+        EXPECT_TRUE(button->toolTip().isEmpty()) << "the buttons have no hint";
+        EXPECT_TRUE(accessible->actionInterface() && accessible->actionInterface()->actionNames().contains(
+                                                         QAccessibleActionInterface::pressAction()));
+    }
+    EXPECT_EQ(Form1->SpeedButton1->accessibleDescription(), QStringLiteral("Svuota il documento per scriverne uno nuovo"));
 }
 
 TEST(MainWindow, TabMovesBetweenEditorAndExitButtonOnly)

@@ -84,3 +84,45 @@ TEST(PlainTextIndex, ReplacingAStretchGivesTheIndexOfTheEditedText)
             ASSERT_EQ(index.toTextPosition(cursor), fresh.toTextPosition(cursor)) << "round " << round;
     }
 }
+
+TEST(PlainTextIndex, SoftBreaksAreNoCharactersOfThePlainText)
+{
+    // "abc|def¶gh", the | a soft break at cursor position 3, the ¶ a hard one at 7.
+    const PlainTextIndex index(raw(u"abc\u2029def\u2029gh"), {3});
+    EXPECT_EQ(index.text(), QStringLiteral("abcdef\r\ngh"));
+    EXPECT_EQ(index.textLength(), 10);
+    struct Row {
+        const char* name;
+        int cursor;
+        int text;
+    };
+    const Row rows[] = {{"before the soft break", 2, 2}, {"after it", 4, 3}, {"before the hard break", 7, 6},
+                        {"after it", 8, 8}, {"end", 10, 10}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(index.toTextPosition(row.cursor), row.text) << row.name;
+        EXPECT_EQ(index.toCursorPosition(row.text), row.cursor) << row.name;
+    }
+    EXPECT_EQ(index.toTextPosition(3), 3) << "the soft break itself";
+    EXPECT_EQ(index.toCursorPosition(7), 7) << "between CR and LF counts as before the break";
+
+    EXPECT_EQ(index.indexOf(QStringLiteral("cde")), 2) << "across the soft break";
+    EXPECT_EQ(index.indexOf(QStringLiteral("f\r\ng")), 5);
+    EXPECT_EQ(index.indexOf(QStringLiteral("gh")), 8);
+    EXPECT_EQ(index.indexOf(QStringLiteral("c\r\nd")), -1);
+}
+
+TEST(PlainTextIndex, EditsNearSoftBreaksKeepThemInPlace)
+{
+    PlainTextIndex index(raw(u"abc\u2029def\u2029gh"), {3, 7});
+    index.replace(1, 1, QStringLiteral("XY"));                      // "aXYc|def|gh"
+    EXPECT_EQ(index.text(), QStringLiteral("aXYcdefgh"));
+    index.replace(4, 1, QString());                                 // the first soft break goes
+    EXPECT_EQ(index.text(), QStringLiteral("aXYcdefgh"));
+    EXPECT_EQ(index.toTextPosition(7), 7);
+    index.replace(7, 0, QString::fromUtf16(u"\u2029z\u2029"), {7}); // a soft and a hard one come
+    EXPECT_EQ(index.text(), QStringLiteral("aXYcdefz\r\ngh"));
+    const PlainTextIndex fresh(raw(u"aXYcdef\u2029z\u2029\u2029gh"), {7, 10});
+    EXPECT_EQ(index.text(), fresh.text());
+    for (int cursor = 0; cursor <= index.rawLength(); ++cursor)
+        EXPECT_EQ(index.toTextPosition(cursor), fresh.toTextPosition(cursor)) << cursor;
+}

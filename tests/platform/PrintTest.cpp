@@ -5,6 +5,7 @@
 #include "GuiTest.h"
 #include "PdfChecks.h"
 #include "Printer.h"
+#include "Rtf.h"
 #include "TApplication.h"
 #include "TRichEdit.h"
 
@@ -13,7 +14,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -104,39 +107,104 @@ TEST_F(PrintOperation, JobIsNamedAfterTheFirst31CharactersWithLineBreaks)
     EXPECT_EQ(pdfPageCount(m_pdf), 1);
 }
 
-TEST_F(PrintOperation, LongLineIsCutAtThePageEdgeNotWrapped)
+TEST_F(PrintOperation, LongParagraphIsWrappedWithEveryWordOnThePaper)
 {
-    const QString longLine = QStringLiteral("INIZIO") + QString(3000, QLatin1Char('x')) + QStringLiteral("FINE");
-    print(longLine + QStringLiteral("\nriga seguente"));
-    EXPECT_EQ(pdfPageCount(m_pdf), 1);
+    // Pages of words in one paragraph, and one word far wider than the page.
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("parola%1").arg(i, 4, 10, QLatin1Char('0'));
+    const QString longWord = QStringLiteral("INIZIO") + QString(3000, QLatin1Char('x')) + QStringLiteral("FINE");
+    print(words.join(QLatin1Char(' ')) + QLatin1Char('\n') + longWord + QStringLiteral("\nriga seguente"));
+
+    EXPECT_EQ(m_editor.document()->firstBlock().layout()->lineCount(), 1) << "the screen keeps the line unwrapped";
+    const int pages = pdfPageCount(m_pdf);
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(pages, Printer()->pageCount());
     const QString printed = pdfText(m_pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("INIZIO")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("FINE")));
-    EXPECT_TRUE(printed.contains(QStringLiteral("riga seguente")));
+    qsizetype from = 0;
+    for (const QString& word : words) {
+        const qsizetype at = printed.indexOf(word, from);
+        ASSERT_GE(at, 0) << word.toStdString() << " is missing from the paper";
+        EXPECT_EQ(printed.indexOf(word, at + 1), -1) << word.toStdString() << " is printed twice";
+        from = at + word.size();
+    }
     const QStringList printedLines = printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(printedLines.filter(QStringLiteral("xxxx")).size(), 1) << "the cut line takes one line, wrapping none";
+    EXPECT_GT(printedLines.filter(QStringLiteral("parola")).size(), 50) << "the paragraph takes many lines";
+    EXPECT_TRUE(printed.contains(QStringLiteral("INIZIO")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("FINE")));
+    EXPECT_EQ(printed.count(QLatin1Char('x')), 3000) << "the word too long for a line is broken, not cut";
+    EXPECT_GT(printed.indexOf(QStringLiteral("riga seguente")), printed.indexOf(QStringLiteral("FINE")));
 }
 
-TEST_F(PrintOperation, PageWithoutProgressEndsTheJob)
+TEST_F(PrintOperation, ParagraphThatStartsAPageStartsAPrintedPage)
 {
-    // A line taller than the page never fits; the job ends instead of printing empty
-    // pages for ever.
+    const QByteArray source = "{\\rtf1\\ansi prima pagina\\page seconda pagina\\par ancora seconda\\par}";
+    const std::optional<rtf::Document> model = rtf::readRtf(std::string_view(source.constData(), source.size()));
+    ASSERT_TRUE(model);
+    m_editor.setContent(*model);
+    m_editor.Print(m_editor.Text());
+
+    const QStringList pages = pdfText(m_pdf).split(QLatin1Char('\f'));
+    ASSERT_EQ(pdfPageCount(m_pdf), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("prima pagina")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("seconda")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("seconda pagina")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("ancora seconda")));
+}
+
+TEST_F(PrintOperation, WhatNoPageHoldsIsScaledDownToAPageOfItsOwn)
+{
+    // A letter taller than the page, a picture taller than the page and one wider than
+    // it: each comes out alone on a page, whole, and the text goes on after it.
     QTextCursor cursor(m_editor.document());
     m_editor.document()->clear();
     cursor.insertText(QStringLiteral("prima pagina"));
     cursor.insertBlock();
     QTextCharFormat huge;
-    huge.setFontPointSize(1600);
-    cursor.insertText(QStringLiteral("ENORME"), huge);
+    huge.setFontPointSize(1000);
+    cursor.insertText(QStringLiteral("I"), huge);
     cursor.insertBlock();
-    cursor.insertText(QStringLiteral("mai stampata"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("dopo la lettera"), QTextCharFormat());
+    cursor.insertBlock();
+    QImage tall(60, 4000, QImage::Format_RGB32);
+    tall.fill(Qt::darkBlue);
+    cursor.insertImage(tall);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("dopo la immagine alta"));
+    cursor.insertBlock();
+    QImage wide(4000, 60, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    cursor.insertImage(wide);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("dopo la immagine larga"));
     m_editor.Print(m_editor.Text());
     EXPECT_FALSE(Printer()->Printing());
-    EXPECT_EQ(pdfPageCount(m_pdf), 2) << "the page that makes no progress stays blank and ends the job";
-    const QString printed = pdfText(m_pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("prima pagina")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("ENORME")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("mai stampata")));
+
+    const QStringList pages = pdfText(m_pdf).split(QLatin1Char('\f'));
+    ASSERT_EQ(pdfPageCount(m_pdf), 7) << pages.join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(pages[0].trimmed(), QStringLiteral("prima pagina"));
+    EXPECT_EQ(pages[1].trimmed(), QStringLiteral("I"));
+    EXPECT_EQ(pages[2].trimmed(), QStringLiteral("dopo la lettera"));
+    EXPECT_EQ(pages[3].trimmed(), QString()) << "the tall picture's page";
+    EXPECT_EQ(pages[4].trimmed(), QStringLiteral("dopo la immagine alta"));
+    EXPECT_EQ(pages[5].trimmed(), QString()) << "the wide picture's page";
+    EXPECT_EQ(pages[6].trimmed(), QStringLiteral("dopo la immagine larga"));
+
+    // Placed whole on its page, a picture of 4,000 pixels has far more than 96 per inch
+    // along its long side.
+    const QStringList images = runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 2) << images.join(QLatin1Char('\n')).toStdString();
+    for (const QString& row : images) {
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        const QStringList fields = row.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(fields.size(), 14);
+        const bool tallOne = fields[4].toInt() > fields[3].toInt();
+        EXPECT_EQ(fields[0].toInt(), tallOne ? 4 : 6);
+        const int pixelsPerInch = fields[tallOne ? 13 : 12].toInt();
+        EXPECT_GT(pixelsPerInch, 300) << row.toStdString();
+    }
 }
 
 TEST_F(PrintOperation, SecondPrintDuringARunningJobFailsAndLeavesTheJob)
@@ -217,12 +285,11 @@ TEST(FormatRange, ReturnsTheFirstPositionThatDidNotFitCountingBreaksAsTwo)
 
     EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, 10 * 1440), 0), 11);
     EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, 10 * 1440), 4), 11);
-    EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, 1), 0), 0) << "nothing fits";
+    EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, 1), 0), 4) << "a line no page holds comes alone, scaled down";
     EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, 10 * 1440), 12), -1);
 
-    // The smallest page that holds anything holds the first line; the next starts after its CR LF.
-    int firstFit = 0;
-    for (int height = 15; height < 1440 && firstFit == 0; height += 15)
-        firstFit = editor.formatRange(painter, QRect(0, 0, width, height), 0);
-    EXPECT_EQ(firstFit, editor.Text().indexOf(QStringLiteral("bbb")));
+    // A page that holds one line and a half holds the first line; the next starts after its CR LF.
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 10));
+    const int lineAndAHalf = metrics.height() * 3 * 1440 / 2 / 96;
+    EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, lineAndAHalf), 0), editor.Text().indexOf(QStringLiteral("bbb")));
 }

@@ -9,6 +9,7 @@ namespace {
 
 using rtftest::formatOf;
 using rtftest::read;
+using rtftest::repeated;
 using rtftest::visible;
 
 // Generous: each input here takes milliseconds in a release build; the bound catches quadratic
@@ -21,15 +22,6 @@ void expectFast(const char* what, Function&& function)
     const auto start = std::chrono::steady_clock::now();
     function();
     EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeLimit) << what;
-}
-
-std::string repeated(std::string_view piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t index = 0; index < count; ++index)
-        text += piece;
-    return text;
 }
 
 // Memory that the model holds, roughly: text, runs, pictures and the strings inside formats.

@@ -111,7 +111,7 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     rtf::CharFormat black;
     black.color = {0, 0, 0, false};
     rtf::CharFormat cyrillic;
-    cyrillic.fontName = "Times Cyr";
+    cyrillic.fontName = "DejaVu Serif"; // not "Times Cyr": reading makes such names their family
     cyrillic.charset = 204;
     rtf::CharFormat symbol;
     symbol.fontName = "Symbol";
@@ -147,7 +147,8 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     builder.setCharFormat(cyrillic);
     builder.appendText(u"Привет é");
     builder.setCharFormat(symbol);
-    builder.appendText(u"αβ•ab∀");
+    // Not a bullet: reading puts the Symbol font's bullets in the text face around them.
+    builder.appendText(u"αβ≥ab∀");
     builder.setCharFormat(japanese);
     builder.appendText(u"日本語\\~");
     builder.endParagraph();

@@ -59,6 +59,16 @@ inline rtf::Document read(std::string_view rtf)
     return document;
 }
 
+/// `piece` `count` times over.
+inline std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t index = 0; index < count; ++index)
+        text += piece;
+    return text;
+}
+
 /// The format of the first character of `needle` in the document's text.
 inline const rtf::CharFormat& formatOf(const rtf::Document& document, std::u16string_view needle)
 {

@@ -1,0 +1,201 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl_NL">
+<context>
+    <name>FindWindow</name>
+    <message>
+        <source>Find</source>
+        <translation>Zoeken</translation>
+    </message>
+    <message>
+        <source>Fi&amp;nd what:</source>
+        <translation>Zoeken &amp;naar:</translation>
+    </message>
+    <message>
+        <source>Match &amp;whole word only</source>
+        <translation>Alleen &amp;hele woorden</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>&amp;Identieke hoofdletters/kleine letters</translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation>&amp;Omhoog</translation>
+    </message>
+    <message>
+        <source>&amp;Down</source>
+        <translation>Om&amp;laag</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Richting</translation>
+    </message>
+    <message>
+        <source>&amp;Find Next</source>
+        <translation>&amp;Volgende zoeken</translation>
+    </message>
+</context>
+<context>
+    <name>FontWindow</name>
+    <message>
+        <source>Black</source>
+        <translation>Zwart</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Kastanjebruin</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Groen</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Olijfgroen</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Marineblauw</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Paars</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Blauwgroen</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grijs</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Zilver</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rood</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Limoen</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Geel</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blauw</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Fuchsia</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Aqua</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Wit</translation>
+    </message>
+    <message>
+        <source>Western</source>
+        <translation>Westers</translation>
+    </message>
+    <message>
+        <source>Central European</source>
+        <translation>Centraal-Europees</translation>
+    </message>
+    <message>
+        <source>Baltic</source>
+        <translation>Baltisch</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation>Turks</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>Vietnamees</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>Grieks</translation>
+    </message>
+    <message>
+        <source>Cyrillic</source>
+        <translation>Cyrillisch</translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation>Hebreeuws</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>Arabisch</translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation>Thais</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Japans</translation>
+    </message>
+    <message>
+        <source>Hangul</source>
+        <translation>Koreaans</translation>
+    </message>
+    <message>
+        <source>Chinese Simplified</source>
+        <translation>Chinees (vereenvoudigd)</translation>
+    </message>
+    <message>
+        <source>Chinese Traditional</source>
+        <translation>Chinees (traditioneel)</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>Symbool</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Lettertype</translation>
+    </message>
+    <message>
+        <source>&amp;Color:</source>
+        <translation>&amp;Kleur:</translation>
+    </message>
+    <message>
+        <source>Sc&amp;ript:</source>
+        <translation>Sc&amp;ript:</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Standaard</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Cursief</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Vet</translation>
+    </message>
+    <message>
+        <source>Bold Italic</source>
+        <translation>Vet cursief</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterSetupWindow</name>
+    <message>
+        <source>Print Setup</source>
+        <translation>Afdrukinstelling</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,335 @@
+// Documents of a size or shape that Qt's text engine cannot take as they come: lines too
+// long to lay out, and large plain text from the clipboard. The ones that could hang or
+// crash run in a child process with a time limit.
+
+#include "Rtf.h"
+#include "RichTextBridge.h"
+#include "TRichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+void writeBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The processor time this process has used, in seconds: on a machine shared with other work
+// a wall clock would time the others too.
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+int longestBlock(const QTextDocument& document)
+{
+    int longest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
+}
+
+void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&widget, &up);
+}
+
+// The editor as the program shows it, painted once its events are handled.
+struct ShownEditor {
+    ShownEditor()
+    {
+        editor.resize(533, 300);
+        editor.show();
+        editor.setFocus();
+        settle();
+    }
+
+    void settle()
+    {
+        QApplication::processEvents();
+        editor.viewport()->repaint();
+    }
+
+    TRichEdit editor;
+};
+
+// "casa mare " repeated: one line of words, as a log or minified data has it.
+QByteArray oneLine(qsizetype bytes)
+{
+    QByteArray line;
+    line.reserve(bytes);
+    while (line.size() + 10 <= bytes)
+        line += "casa mare ";
+    return line;
+}
+
+class LargeDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString path(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(LargeDocuments, OverLongLineIsShownBrokenYetReadSearchedAndSavedWhole)
+{
+    // Three and a half engine lines of words, a short line, and a word-less long line.
+    const QByteArray words = oneLine(RichTextBridge::kLongestLine * 7 / 2);
+    const QByteArray letters(RichTextBridge::kLongestLine * 2 + 5, 'x');
+    writeBytes(path("long.txt"), words + "\r\nshort\r\n" + letters);
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("long.txt"));
+    shown.settle();
+
+    EXPECT_LE(longestBlock(*editor.document()), RichTextBridge::kLongestLine);
+    EXPECT_GT(editor.document()->blockCount(), 6) << "the long lines are shown broken";
+    for (QTextBlock block = editor.document()->begin(); block.next().isValid(); block = block.next()) {
+        if (block.text().startsWith(QLatin1String("casa")) && block.next().text().startsWith(QLatin1String("casa"))) {
+            EXPECT_TRUE(block.text().endsWith(QLatin1Char(' '))) << "a line of words breaks after a space";
+        }
+    }
+
+    const QString text = QString::fromLatin1(words + "\r\nshort\r\n" + letters);
+    EXPECT_EQ(editor.Text(), text) << "the breaks made for display are no characters of the text";
+    EXPECT_FALSE(editor.Modified());
+
+    // A search finds words across the display breaks, and selects exactly them.
+    for (int at : {0, RichTextBridge::kLongestLine - 3, RichTextBridge::kLongestLine * 3 - 2, int(words.size()) - 9}) {
+        const QString needle = text.mid(at, 9);
+        const int found = editor.findFirst(needle);
+        ASSERT_GE(found, 0) << at;
+        EXPECT_EQ(found, text.indexOf(needle)) << at;
+        editor.select(found, int(needle.size()));
+        EXPECT_EQ(editor.SelStart(), found);
+        EXPECT_EQ(editor.SelLength(), needle.size());
+        EXPECT_EQ(editor.textCursor().selectedText().remove(QChar::ParagraphSeparator), needle) << at;
+    }
+    const int late = editor.findFirst(QStringLiteral("short\r\nxxx"));
+    EXPECT_EQ(late, words.size() + 2);
+
+    // Saved, the lines are the file's lines again; copied, too.
+    editor.SaveToFile(path("long.rtf"));
+    QFile saved(path("long.rtf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = saved.readAll();
+    const std::optional<rtf::Document> model = rtf::readRtf(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->paragraphCount(), 3u);
+    EXPECT_EQ(QString::fromStdU16String(model->text), QString::fromLatin1(words) + QChar::ParagraphSeparator
+                                                          + QLatin1String("short") + QChar::ParagraphSeparator
+                                                          + QString::fromLatin1(letters));
+    editor.selectAll();
+    editor.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+
+    // Breaking a display line at its start with Enter adds one line break, where it was pressed.
+    const int cut = editor.document()->firstBlock().length() - 1;
+    editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
+    press(editor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    press(editor, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_EQ(editor.Text(), text.left(cut) + QLatin1String("\r\na") + text.mid(cut));
+}
+
+TEST_F(LargeDocuments, FileOfOneHugeLineOpensAndTakesKeysWithoutCrashing)
+{
+    // A line of 24 MB: Qt's line layout needs gigabytes for it, and from some size crashes.
+    const QByteArray huge = oneLine(24 << 20);
+    writeBytes(path("huge.txt"), huge);
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            ShownEditor shown;
+            shown.editor.LoadFromFile(path("huge.txt"));
+            shown.settle();
+            press(shown.editor, Qt::Key_End);
+            press(shown.editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            shown.settle();
+            press(shown.editor, Qt::Key_End, Qt::ControlModifier);
+            press(shown.editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            shown.settle();
+            const bool bounded = longestBlock(*shown.editor.document()) <= RichTextBridge::kLongestLine;
+            std::_Exit(bounded && shown.editor.Text().size() == huge.size() + 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
+{
+    // Ordinary lines, 8 MB: the paste once took many times the open, and 60 MB never ended.
+    QByteArray text;
+    for (int line = 0; text.size() < (8 << 20); ++line)
+        text += "riga " + QByteArray::number(line) + " di un testo qualunque, come un registro o un elenco\n";
+    writeBytes(path("lines.txt"), text);
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            double open = 0;
+            {
+                // Gone before the paste, so that its layout, finished in the background, is not timed there.
+                ShownEditor shown;
+                const double openStart = processorSeconds();
+                shown.editor.LoadFromFile(path("lines.txt"));
+                shown.settle();
+                // The paste shows the caret after what it put in: the text up to there is laid out.
+                press(shown.editor, Qt::Key_End, Qt::ControlModifier);
+                shown.settle();
+                open = processorSeconds() - openStart;
+            }
+
+            ShownEditor pasted;
+            pasted.editor.setPlainText(QStringLiteral("prima\ndopo"));
+            pasted.editor.setTextCursor(QTextCursor(pasted.editor.document()->findBlockByNumber(1)));
+            auto* data = new QMimeData;
+            data->setText(QString::fromLatin1(text));
+            QApplication::clipboard()->setMimeData(data);
+            pasted.settle();
+            const double pasteStart = processorSeconds();
+            pasted.editor.paste();
+            pasted.settle();
+            const double paste = processorSeconds() - pasteStart;
+            const bool whole = pasted.editor.Text()
+                == QLatin1String("prima\r\n") + QString::fromLatin1(text).replace(u'\n', QLatin1String("\r\n"))
+                    + QLatin1String("dopo");
+            std::fprintf(stderr, "open and Ctrl+End %.3f s, paste %.3f s of processor time\n", open, paste);
+            std::_Exit(whole && paste <= 1.5 * open + 0.1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
+{
+    // Formatted paragraphs, well past the size from which the removal sets the document aside.
+    rtf::Document model;
+    {
+        rtf::DocumentBuilder builder(model);
+        rtf::CharFormat plain;
+        plain.fontName = "Liberation Serif";
+        rtf::CharFormat bold = plain;
+        bold.bold = true;
+        bold.color = {200, 0, 0, false};
+        for (int paragraph = 0; paragraph < 3000; ++paragraph) {
+            for (int word = 0; word < 10; ++word) {
+                builder.setCharFormat(word % 3 ? plain : bold);
+                builder.appendAscii("parola ");
+            }
+            builder.endParagraph();
+        }
+    }
+    struct Case {
+        const char* behaviour;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool inDefaultDocument; ///< the document QTextEdit made itself, not one we filled
+    };
+    const Case cases[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, false},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, false},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, false},
+        {"Delete in the document the editor started with", Qt::Key_Delete, Qt::NoModifier, true},
+    };
+    for (const Case& c : cases) {
+        ShownEditor shown;
+        TRichEdit& editor = shown.editor;
+        if (c.inDefaultDocument) {
+            QTextCursor cursor = editor.textCursor();
+            RichTextBridge::insertDocument(cursor, model);
+        } else {
+            editor.setContent(model);
+        }
+        editor.setModified(false);
+        const QString text = editor.Text();
+        shown.settle();
+
+        press(editor, Qt::Key_A, Qt::ControlModifier);
+        press(editor, c.key, c.modifiers);
+        shown.settle();
+        EXPECT_TRUE(editor.document()->isEmpty()) << c.behaviour;
+        EXPECT_TRUE(editor.Modified()) << c.behaviour;
+        if (c.key == Qt::Key_X) {
+            EXPECT_EQ(QApplication::clipboard()->text(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")))
+                << c.behaviour;
+        }
+
+        press(editor, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+        EXPECT_EQ(editor.Text(), QStringLiteral("y")) << c.behaviour;
+        press(editor, Qt::Key_Z, Qt::ControlModifier);
+        shown.settle();
+        EXPECT_TRUE(editor.document()->isEmpty()) << "first the typing goes: " << c.behaviour;
+        press(editor, Qt::Key_Z, Qt::ControlModifier);
+        shown.settle();
+        EXPECT_EQ(editor.Text(), text) << c.behaviour;
+        EXPECT_TRUE(editor.content().sameContent(model)) << "formats come back too: " << c.behaviour;
+        EXPECT_FALSE(editor.Modified()) << "back where it was saved: " << c.behaviour;
+        EXPECT_EQ(editor.SelStart(), 0) << c.behaviour;
+
+        // The document shown again is the editor's as any other: it edits and undoes as before.
+        press(editor, Qt::Key_End, Qt::ControlModifier);
+        press(editor, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        EXPECT_EQ(editor.Text(), text + QLatin1String("w")) << c.behaviour;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(editor.findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1)
+            << "the emptied one is gone: " << c.behaviour;
+    }
+}
+
+TEST_F(LargeDocuments, CopyOffersWhatWasSelectedThoughItsFormatsAreMadeLater)
+{
+    // The formats are written only when a paste asks for them; by then the document has changed.
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    rtf::Document model;
+    {
+        rtf::DocumentBuilder builder(model);
+        rtf::CharFormat bold;
+        bold.bold = true;
+        builder.setCharFormat(bold);
+        builder.appendAscii("prima riga");
+        builder.endParagraph();
+        builder.appendAscii("seconda");
+    }
+    editor.setContent(model);
+    editor.selectAll();
+    editor.copy();
+    press(editor, Qt::Key_Delete);
+    press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    ASSERT_EQ(editor.Text(), QStringLiteral("z"));
+
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->text(), QStringLiteral("prima riga\nseconda"));
+    EXPECT_TRUE(offered->html().contains(QLatin1String("prima riga")));
+    EXPECT_TRUE(offered->html().contains(QLatin1String("font-weight")));
+    const QByteArray rtfBytes = offered->data(QStringLiteral("text/rtf"));
+    const std::optional<rtf::Document> pasted = rtf::readRtf(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->text, model.text);
+    EXPECT_TRUE(pasted->formatAt(0).bold);
+}

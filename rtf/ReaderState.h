@@ -30,7 +30,7 @@ enum class Destination : std::uint8_t {
     StyleSheet,       ///< the \stylesheet's entries: their numbers, what they are based on, their words
     UnicodePair,      ///< \upr: its ANSI half is skipped, its \ud half read where the \upr stands
 };
-inline constexpr std::size_t kDestinationCount = 7;
+inline constexpr std::size_t kDestinationCount = static_cast<std::size_t>(Destination::UnicodePair) + 1;
 
 /// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows. The
 /// slots from High on hold associated faces.
@@ -76,7 +76,7 @@ struct GroupState {
     bool ignorable = false;                      ///< \* seen; cleared by the next control word and by '{'.
     bool paragraphWords = false;                 ///< a paragraph word was read in the group; cleared by '{'.
     Destination outsidePair = Destination::Text; ///< where the text of a \upr's \ud half goes; set by \upr.
-    FontSlot fontSlot = FontSlot::Any;           ///< \loch \hich \dbch. Only the group's end restores it.
+    FontSlot fontSlot = FontSlot::Any;           ///< \loch \hich \dbch. Reset by \plain, \ltrch and \rtlch.
     int highFont = kSameFont;                    ///< \hich\f, \hich\af: the face of other non-ASCII text. Reset by \plain.
     int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.

@@ -68,7 +68,7 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                             Keyword::PictureHeight, Keyword::PictureWidthGoal, Keyword::PictureHeightGoal,
                             Keyword::PictureScaleX, Keyword::PictureScaleY});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
-                         Keyword::AssociatedFont});
+                         Keyword::DirectionFonts, Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
                           Keyword::BasedOn});
     set(WordKind::Note, {Keyword::NoteMark, Keyword::FootnoteStart, Keyword::EndnoteStart, Keyword::FootnoteArabic,
@@ -271,6 +271,11 @@ bool Reader::applyFontWord(const Word& word)
     case Keyword::DoubleByteFonts:
         m_state.fontSlot = FontSlot::DoubleByte;
         return true;
+    // Word writes \rtlch\af1 \ltrch\f2 before every run: after \ltrch a \f is the run's face again,
+    // whatever slot an earlier \dbch left open.
+    case Keyword::DirectionFonts:
+        m_state.fontSlot = FontSlot::Any;
+        return true;
     case Keyword::Font:
     case Keyword::AssociatedFont: {
         const int font = std::max(word.parameter, 0);
@@ -303,6 +308,7 @@ void Reader::resetCharacter()
     m_state.character = CharState{};
     m_state.character.link = link;
     m_state.highFont = m_state.eastAsianFont = m_state.textFont = kSameFont;
+    m_state.fontSlot = FontSlot::Any;
 }
 
 // \s in the text: the style's paragraph properties, before the explicit words that follow.

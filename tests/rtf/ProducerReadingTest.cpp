@@ -133,8 +133,9 @@ TEST(ProducerReading, AssociatedFacesByScript)
         R"({\f13\fnil\fcharset134 SimSun;}})"
         R"(\pard\loch\f1\hich\f2\dbch\f13 Latin \'d6\'d0\'ce\'c4 mid\par)"
         R"(\pard\hich\af2\dbch\af13\loch\f1 Word \u20013?\u25991? \u233? end\par)"
-        R"(\pard\plain\f1 {\dbch\f13 ascii}\u20013?\par})");
-    EXPECT_EQ(visible(document), "Latin 中文 mid¶Word 中文 é end¶ascii中");
+        R"(\pard\plain\f1 {\dbch\f13 ascii}\u20013?\par)"
+        R"(\dbch\af13\pard\plain\rtlch\af2\ltrch\f2 {georgia}\par})");
+    EXPECT_EQ(visible(document), "Latin 中文 mid¶Word 中文 é end¶ascii中¶georgia");
     EXPECT_EQ(formatOf(document, u"Latin").fontName, "Arial");
     EXPECT_EQ(formatOf(document, u"中文 mid").fontName, "SimSun");
     EXPECT_EQ(formatOf(document, u" mid").fontName, "Arial");
@@ -143,7 +144,8 @@ TEST(ProducerReading, AssociatedFacesByScript)
     EXPECT_EQ(formatOf(document, u"é").fontName, "Georgia");
     EXPECT_EQ(formatOf(document, u" end").fontName, "Arial");
     EXPECT_EQ(formatOf(document, u"ascii").fontName, "Arial");
-    EXPECT_EQ(document.formatAt(document.text.size() - 1).fontName, "Arial") << "\\plain and groups end the slots";
+    EXPECT_EQ(document.formatAt(document.text.find(u"中\u2029")).fontName, "Arial") << "\\plain and groups end the slots";
+    EXPECT_EQ(formatOf(document, u"georgia").fontName, "Georgia") << "after \\ltrch a \\f is the run's face";
 }
 
 TEST(ProducerReading, RaisedAndLoweredText)

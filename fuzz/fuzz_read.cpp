@@ -4,6 +4,7 @@
 #include "FuzzChecks.h"
 #include "HeapCount.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -12,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::optional<rtf::Document> document;
     const std::size_t peak = heapcount::peakOf([&] { document = rtf::readRtf(bytes); });
-    fuzz::check(peak <= 32 * size + (64u << 10), "reading holds at most 32 bytes of heap per input byte and 64 KB");
+    // Each open group keeps the state it will return to, and the stack of them grows by doubling:
+    // nesting costs a few hundred bytes a brace, everything else at most 32 bytes an input byte.
+    const std::size_t braces = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '{'));
+    fuzz::check(peak <= 32 * size + 384 * braces + (64u << 10),
+                "reading holds at most 32 bytes of heap per input byte, 384 per brace, and 64 KB");
     if (document)
         fuzz::checkWellFormed(*document);
     else

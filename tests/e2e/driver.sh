@@ -114,6 +114,15 @@ window_gone() {
 }
 
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || true; }
+# True once window $1 is the active one; gives the window manager a few seconds on a busy machine.
+becomes_active() {
+  local tries=50
+  while [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
 keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 type_text() { xdotool type --delay 25 "$1"; sleep 0.2; }
 

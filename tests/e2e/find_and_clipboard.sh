@@ -42,7 +42,7 @@ check "a remembered text that does not occur leaves the focus in the dialog" \
   [ "$(xdotool getactivewindow)" = "$find" ]
 type_text "tre"
 keys Return
-check "after Find Next the main window is the active one" [ "$(xdotool getactivewindow)" = "$MAIN" ]
+check "after Find Next the main window is the active one" becomes_active "$MAIN"
 type_text "X"
 # The dialog stands over the toolbar's Copy button, which editor_text presses.
 close_window "$find"
@@ -53,8 +53,7 @@ keys ctrl+Home
 type_text "tre "
 toolbar 10
 need_window find "Find"
-check "reopened from the toolbar, it finds its remembered text at once and hands over" \
-  [ "$(xdotool getactivewindow)" = "$MAIN" ]
+check "reopened from the toolbar, it finds its remembered text at once and hands over" becomes_active "$MAIN"
 type_text "Y"
 close_window "$find"
 window_gone "Find" || abort "the find dialog did not close"

@@ -39,9 +39,9 @@ double threadSeconds()
 double fastestOfSeven(const std::function<void()>& function)
 {
     // Memory the reader frees stays with the program, so that no call pays for fresh pages from
-    // the system and the times measure the reading.
-    static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
-    EXPECT_TRUE(kept);
+    // the system and the times measure the reading. A sanitizer's heap takes no such advice.
+    [[maybe_unused]] static const bool kept =
+        mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
     function();
     double fastest = 1e9;
     for (int attempt = 0; attempt < 7; ++attempt) {

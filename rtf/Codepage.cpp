@@ -1,4 +1,5 @@
 #include "Codepage.h"
+#include "Unicode.h"
 
 #include <iconv.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 #include "CodepageTables.inc"
 
-constexpr char16_t kReplacement = u'\uFFFD';
+using unicode::kReplacement;
 
 // Control bytes stay control characters, as in every other page.
 constexpr std::array<char16_t, 256> kPagePrivateUse = [] {
@@ -23,7 +24,7 @@ constexpr std::array<char16_t, 256> kPagePrivateUse = [] {
     return table;
 }();
 
-// The writer asks for the byte of every non-ASCII character, so the reverse direction is a
+// The writer asks for the byte of every character beyond ASCII, so the reverse direction is a
 // small open-addressing hash built at compile time: no lazy set-up, nothing to lock, O(1).
 // U+FFFF never occurs in a table, which makes it the empty-slot marker.
 class ReverseTable {
@@ -74,11 +75,15 @@ private:
     std::array<std::uint8_t, kSize> m_bytes{};
 };
 
+} // namespace
+
 struct SingleBytePage {
     int codePage;
     const std::array<char16_t, 256>* table;
     ReverseTable reverse;
 };
+
+namespace {
 
 // 1252 first: most documents use nothing else.
 constexpr std::array kSingleBytePages = {
@@ -324,12 +329,30 @@ std::u16string decodeDoubleByte(int codePage, std::string_view bytes)
     return text;
 }
 
+int forFace(int charset, bool charsetGiven, bool faceName, int documentPage)
+{
+    if (!charsetGiven || (charset == 2 && faceName))
+        return documentPage;
+    const int page = forCharset(charset);
+    return page == 0 ? documentPage : page;
+}
+
+const SingleBytePage* singleBytePage(int codePage)
+{
+    return findSingleBytePage(codePage);
+}
+
+std::optional<std::uint8_t> encode(const SingleBytePage& page, char16_t character)
+{
+    return page.reverse.find(character);
+}
+
 std::optional<std::uint8_t> encode(int codePage, char16_t character)
 {
     const SingleBytePage* page = findSingleBytePage(codePage);
     if (page == nullptr)
         return std::nullopt;
-    return page->reverse.find(character);
+    return encode(*page, character);
 }
 
 } // namespace rtf::codepage

@@ -24,6 +24,11 @@ inline constexpr int kPrivateUseSymbols = 0xF000;
 /// document's \ansicpg).
 int forCharset(int charset);
 
+/// The code page in which a face's bytes are read: the page of its \fcharset, or `documentPage` (the
+/// \ansicpg) when the charset was not given or names no page. The face name of a symbol face
+/// (charset 2) is ordinary text in `documentPage`; `faceName` asks for the page of the name.
+int forFace(int charset, bool charsetGiven, bool faceName, int documentPage);
+
 /// The 256-entry table of a single-byte code page (1250-1258, 874, 437, 850, the Mac pages 10000
 /// Roman, 10004 Arabic, 10005 Hebrew, 10006 Greek, 10007 Cyrillic, 10021 Thai, 10029 Central
 /// European, 10079 Icelandic, 10081 Turkish, 42 for the Symbol font and kPrivateUseSymbols), or
@@ -39,5 +44,12 @@ std::u16string decodeDoubleByte(int codePage, std::string_view bytes);
 
 /// The byte for `character` in a single-byte page, if the page has it.
 std::optional<std::uint8_t> encode(int codePage, char16_t character);
+
+/// One single-byte page, for a caller that encodes a long text in it.
+struct SingleBytePage;
+/// The single-byte page numbered `codePage`, or nullptr when the page is not one of them.
+const SingleBytePage* singleBytePage(int codePage);
+/// The byte for `character` in `page`, if the page has it.
+std::optional<std::uint8_t> encode(const SingleBytePage& page, char16_t character);
 
 } // namespace rtf::codepage

@@ -285,7 +285,7 @@ void PictureReader::finish()
 {
     if (m_kind == Kind::Png || m_kind == Kind::Jpeg) {
         const auto shown = [](int goal, int pixels, int scale) {
-            const std::int64_t twips = goal > 0 ? goal : std::int64_t(pixels) * 15;
+            const std::int64_t twips = goal > 0 ? goal : std::int64_t(pixels) * kTwipsPerPixel;
             return static_cast<int>(std::clamp<std::int64_t>(twips * scale / 100, 0, kMaxTwips));
         };
         m_picture.format = m_kind == Kind::Png ? PictureFormat::Png : PictureFormat::Jpeg;

@@ -30,6 +30,9 @@ inline constexpr char16_t kLineBreak = u'\u2028';
 inline constexpr char16_t kTab = u'\t';
 inline constexpr char16_t kObject = u'\uFFFC';
 
+/// Twips in one pixel of a 96 dpi screen: the resolution of pictures' pixel sizes and of the editor.
+inline constexpr int kTwipsPerPixel = 15;
+
 struct Color {
     std::uint8_t red = 0;
     std::uint8_t green = 0;

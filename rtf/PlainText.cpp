@@ -1,4 +1,5 @@
 #include "Codepage.h"
+#include "Unicode.h"
 #include "Rtf.h"
 
 #include <bit>
@@ -9,7 +10,7 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
+using unicode::kReplacement;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kFirstPlainBytes = 0x0E0E0E0E0E0E0E0Eull;
 

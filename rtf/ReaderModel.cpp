@@ -13,7 +13,7 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
+using unicode::kReplacement;
 
 // Splits a field instruction into its words: quoted strings lose their quotes, and inside them
 // a backslash takes the next character literally.
@@ -306,17 +306,9 @@ const Reader::CodePage& Reader::codePage(int number)
     return m_codePages.emplace(number, page).first->second;
 }
 
-// \fcharset names the code page of a face's text. Symbol fonts (charset 2) have their own page
-// for text, but their face names are ordinary ANSI. Charsets without a page of their own
-// (1, "default", among them) follow \ansicpg.
 int Reader::codePageForCharset(int charset, bool charsetGiven, bool faceName) const
 {
-    if (!charsetGiven)
-        return m_ansiCodePage;
-    if (charset == 2 && faceName)
-        return m_ansiCodePage;
-    const int page = codepage::forCharset(charset);
-    return page == 0 ? m_ansiCodePage : page;
+    return codepage::forFace(charset, charsetGiven, faceName, m_ansiCodePage);
 }
 
 const Reader::CodePage& Reader::currentCodePage()

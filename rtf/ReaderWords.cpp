@@ -1,4 +1,5 @@
 #include "Reader.h"
+#include "Unicode.h"
 
 // The reader's general path for control words: each word goes to the reader of the destination
 // in force, then to the code of its kind (character, paragraph, symbol, break, layout, document,
@@ -11,7 +12,7 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
+using unicode::kReplacement;
 
 // The characters that a word stands for.
 constexpr std::array<char16_t, 256> kSymbolWords = [] {

@@ -6,8 +6,6 @@ namespace rtf::unicode {
 
 namespace {
 
-constexpr char32_t kReplacement = U'\uFFFD';
-
 void appendUtf8(std::string& output, char32_t codePoint)
 {
     if (codePoint < 0x80) {

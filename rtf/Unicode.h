@@ -7,6 +7,9 @@
 
 namespace rtf::unicode {
 
+/// What stands for a character that cannot be decoded or has no place in the text.
+inline constexpr char16_t kReplacement = u'\uFFFD';
+
 /// UTF-8 of `text`; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view text);
 

@@ -26,11 +26,12 @@ namespace {
 // Output lines are kept short by breaking them with CR LF, which RTF readers ignore, between tokens.
 constexpr std::size_t kLineLength = 200;
 constexpr std::size_t kHexPerLine = 128;
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 // How the characters of one code page are written: printable ASCII that the page maps to
 // itself goes out as is, other characters the page has as \'hh, the rest as \uN.
 struct Encoder {
-    std::array<std::uint16_t, 65536> byteFor{}; ///< byte + 1, or 0 when the page lacks the character
+    const codepage::SingleBytePage* page = nullptr; ///< null for a page whose text goes out as \uN
     std::array<bool, 128> asciiRaw{};
     std::array<bool, 128> plain{}; ///< raw and none of the three characters that start RTF syntax
     bool asciiIdentity = true; ///< every printable ASCII character is raw
@@ -125,7 +126,7 @@ PixelSize pixelSize(const Picture& picture)
     const std::optional<PixelSize> header = picture.format == PictureFormat::Png ? pngSize(picture.data) : jpegSize(picture.data);
     if (header && header->width > 0 && header->height > 0)
         return *header;
-    return PixelSize{picture.widthTwips / 15, picture.heightTwips / 15};
+    return PixelSize{picture.widthTwips / kTwipsPerPixel, picture.heightTwips / kTwipsPerPixel};
 }
 
 std::size_t findParagraphEnd(const std::u16string& text, std::size_t from)
@@ -157,24 +158,14 @@ std::unique_ptr<Encoder> makeEncoder(int codePage)
         encoder->plain[static_cast<std::size_t>(character)] = encoder->asciiRaw[static_cast<std::size_t>(character)]
             && character != '\\' && character != '{' && character != '}';
     }
-    if (table == nullptr)
-        return encoder;
-    // Downwards, so that the lowest byte wins where a page maps two bytes to one character.
-    for (int byte = 255; byte >= 0; --byte) {
-        const char16_t character = (*table)[static_cast<std::size_t>(byte)];
-        if (character != u'\uFFFD')
-            encoder->byteFor[character] = static_cast<std::uint16_t>(byte + 1);
-    }
+    encoder->page = codepage::singleBytePage(codePage);
     return encoder;
 }
 
 // The page the reader decodes a charset's bytes with, given our header's \ansicpg1252.
 int codePageOfCharset(int charset, bool faceName)
 {
-    if (charset == 2 && faceName)
-        return 1252;
-    const int page = codepage::forCharset(charset);
-    return page == 0 ? 1252 : page;
+    return codepage::forFace(charset, true, faceName, 1252);
 }
 
 // The page the reader decodes the text of a face with: a symbol face's own, whatever its charset.
@@ -665,7 +656,6 @@ void Writer::writeText(const char16_t* text, std::size_t length, const Encoder& 
 
 void Writer::writeCharacter(char16_t character, const Encoder& encoder, Characters characters)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     if (characters == Characters::Document) {
         switch (character) {
         case kTab:
@@ -697,13 +687,14 @@ void Writer::writeCharacter(char16_t character, const Encoder& encoder, Characte
         m_output.push(static_cast<char>(character));
         return;
     }
-    if (character >= 0x20 && encoder.byteFor[character] != 0) {
-        const int byte = encoder.byteFor[character] - 1;
+    const std::optional<std::uint8_t> byte =
+        character >= 0x20 && encoder.page != nullptr ? codepage::encode(*encoder.page, character) : std::nullopt;
+    if (byte) {
         char* output = m_output.room(4);
         output[0] = '\\';
         output[1] = '\'';
-        output[2] = kHexDigits[byte >> 4];
-        output[3] = kHexDigits[byte & 15];
+        output[2] = kHexDigits[*byte >> 4];
+        output[3] = kHexDigits[*byte & 15];
         m_output.commit(output + 4);
         return;
     }
@@ -717,7 +708,6 @@ void Writer::writeCharacter(char16_t character, const Encoder& encoder, Characte
 
 void Writer::writePicture(const Picture& picture)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     raw("{");
     controlWord("pict");
     controlWord(picture.format == PictureFormat::Png ? WordText("pngblip") : WordText("jpegblip"));

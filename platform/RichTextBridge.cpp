@@ -16,8 +16,7 @@ namespace RichTextBridge {
 
 namespace {
 
-// Lengths on the screen are pixels at 96 dpi: 15 twips each.
-constexpr double kTwipsPerPixel = 15.0;
+// Lengths on the screen are pixels at 96 dpi (rtf::kTwipsPerPixel twips each).
 constexpr double kPointsPerPixel = 0.75;
 
 // Windows LOGFONT lfPitchAndFamily.
@@ -67,12 +66,12 @@ constexpr char16_t kFrameEnd = u'\uFDD1';
 
 double pixelsFromTwips(int twips)
 {
-    return twips / kTwipsPerPixel;
+    return twips / double(rtf::kTwipsPerPixel);
 }
 
 int twipsFromPixels(double pixels)
 {
-    return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
+    return static_cast<int>(std::lround(pixels * rtf::kTwipsPerPixel));
 }
 
 QString fromUtf8(const std::string& text)
@@ -103,21 +102,13 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
     QTextCharFormat result;
     if (!format.fontName.empty()) {
         const QString face = fromUtf8(format.fontName);
-        result.setFontFamilies(QStringList{face});
+        setFace(result, face, format.charset, format.pitchAndFamily);
         // A face this system lacks is replaced by one of the same kind. A hint is set only
         // where the file names a kind: every font property set costs the layout a font lookup.
         if (const QFont::StyleHint hint = styleHintFor(format.pitchAndFamily); hint != QFont::AnyStyle)
             result.setFontStyleHint(hint);
         if ((format.pitchAndFamily & 3) == kFixedPitch)
             result.setFontFixedPitch(true);
-        if (format.charset != 0 || format.pitchAndFamily != 0) {
-            result.setProperty(kCharsetProperty, format.charset);
-            result.setProperty(kPitchAndFamilyProperty, format.pitchAndFamily);
-        }
-        // Qt hashes a format's family list by its type alone: formats that differ only in their
-        // face would all share one hash, and each use of one compare it with all the others.
-        // The face as a string tells them apart.
-        result.setProperty(kMetricsFaceProperty, face);
     }
     result.setFontPointSize(format.halfPoints / 2.0);
     result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -618,6 +609,23 @@ private:
 };
 
 } // namespace
+
+void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily)
+{
+    format.clearProperty(QTextFormat::FontFamily);
+    format.setFontFamilies(QStringList{face});
+    if (charset != 0 || pitchAndFamily != 0) {
+        format.setProperty(kCharsetProperty, charset);
+        format.setProperty(kPitchAndFamilyProperty, pitchAndFamily);
+    } else {
+        format.clearProperty(kCharsetProperty);
+        format.clearProperty(kPitchAndFamilyProperty);
+    }
+    // Qt hashes a format's family list by its type alone: formats that differ only in their
+    // face would all share one hash, and each use of one compare it with all the others.
+    // The face as a string tells them apart, and names the face the charset and pitch are of.
+    format.setProperty(kMetricsFaceProperty, face);
+}
 
 bool mayHoldSoftBreaks(const QTextDocument& document)
 {

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -40,6 +41,10 @@ enum Property {
 /// a paragraph as a whole, for every change in it: past a few thousand characters each key
 /// costs more than a frame, past some millions its memory overflows.
 inline constexpr int kLongestLine = 4096;
+
+/// Gives `format` the face `face`, with the RTF charset and pitch that go with it: the one way to
+/// set a face, so that a charset and pitch are never read back for a face they do not belong to.
+void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily);
 
 /// True when `document` may hold soft breaks; false when it certainly holds none.
 bool mayHoldSoftBreaks(const QTextDocument& document);

@@ -11,14 +11,6 @@
 
 #include <vector>
 
-namespace {
-
-using RichTextBridge::kCharsetProperty;
-using RichTextBridge::kMetricsFaceProperty;
-using RichTextBridge::kPitchAndFamilyProperty;
-
-} // namespace
-
 QColor TRichEdit::Color() const
 {
     return palette().color(QPalette::Active, QPalette::Base);
@@ -61,11 +53,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
             format.setForeground(color.toRgb());
         else
             format.clearForeground();
-        format.clearProperty(QTextFormat::FontFamily);
-        format.setFontFamilies(QStringList{face});
-        format.setProperty(kCharsetProperty, charset);
-        format.setProperty(kPitchAndFamilyProperty, 0);
-        format.setProperty(kMetricsFaceProperty, face);
+        RichTextBridge::setFace(format, face, charset, 0);
         format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
         format.setFontItalic(font.italic());
         format.setFontUnderline(font.underline());

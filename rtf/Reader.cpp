@@ -266,7 +266,9 @@ bool Reader::readBody()
     const char* position = m_position;
     const char* const end = m_end;
     // The slot cannot change inside the loop: the words that set it end the loop.
-    const CharWordTable& charWords = m_state.fontSlot >= FontSlot::High ? kCharWordsAfterSlot : kCharWords;
+    const CharWordTable& charWords = m_state.fontSlot >= FontSlot::High ? kCharWordsAfterSlot
+        : m_state.rightToLeft                                         ? kCharWordsRightToLeft
+                                                                      : kCharWords;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {

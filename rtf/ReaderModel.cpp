@@ -98,6 +98,15 @@ bool isEastAsian(char16_t character)
         || (character >= 0xFE30 && character <= 0xFE4F) || (character >= 0xFF00 && character <= 0xFFEF);
 }
 
+// The letters of the scripts Word and LibreOffice call complex: Hebrew, Arabic, Syriac, Thaana,
+// N'Ko and the others up to the Indic scripts, Thai, Lao, Tibetan, Myanmar, Khmer, and the Hebrew
+// and Arabic presentation forms.
+bool isComplexScript(char16_t character)
+{
+    return (character >= 0x0590 && character <= 0x109F) || (character >= 0x1780 && character <= 0x17FF)
+        || (character >= 0xFB1D && character <= 0xFDFF) || (character >= 0xFE70 && character <= 0xFEFE);
+}
+
 std::u16string arabicNumber(int number)
 {
     const std::string digits = std::to_string(number);
@@ -261,11 +270,33 @@ void Reader::emitChar(char16_t character)
     }
     if (character == kObject)
         character = kReplacement;
+    if (character >= 0x0590 && isComplexScript(character)) {
+        emitComplex(character);
+        return;
+    }
     if (character >= 0x80 && (m_state.highFont != kSameFont || m_state.eastAsianFont != kSameFont)) [[unlikely]] {
         emitInFace(character, isEastAsian(character) ? m_state.eastAsianFont : m_state.highFont);
         return;
     }
     beginContent();
+    m_builder.appendChar(character);
+}
+
+// A complex-script letter: the run's format with the face, size, weight and slant of such letters.
+void Reader::emitComplex(char16_t character)
+{
+    beginContent();
+    CharState state = m_state.character;
+    const ComplexScript& complex = m_state.complex;
+    if (complex.font != kSameFont)
+        state.font = complex.font;
+    state.halfPoints = complex.halfPoints;
+    state.bold = complex.bold;
+    state.italic = complex.italic;
+    if (state != m_state.character) {
+        m_builder.setCharFormatIndex(charFormatEntry(state) & ~kCodedText);
+        m_charChanged = true;
+    }
     m_builder.appendChar(character);
 }
 

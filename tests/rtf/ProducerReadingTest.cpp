@@ -148,6 +148,45 @@ TEST(ProducerReading, AssociatedFacesByScript)
     EXPECT_EQ(formatOf(document, u"georgia").fontName, "Georgia") << "after \\ltrch a \\f is the run's face";
 }
 
+// Hebrew, Arabic and Thai letters have a face, size, weight and slant of their own. Word writes
+// them after \rtlch and the other characters' after \ltrch, each in either form (\f or \af, \fs
+// or \afs, \b or \ab): the last direction word says whose they are.
+TEST(ProducerReading, ComplexScriptLettersKeepTheirOwnFaceAndSize)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\ansi\ansicpg1255{\fonttbl{\f1\fswiss\fcharset0 Tahoma;}{\f2\fbidi\fnil\fcharset177 David;})"
+        R"({\f3\fnil\fcharset222 Thonburi;}})"
+        R"(\pard{\ltrch\fcs1 \af1\afs24\ab0 \rtlch\fcs0 \b\f2\fs20 \'f9\'ed |__|}\par)"
+        R"(\pard{\rtlch\fcs1 \af2\afs40\ai \ltrch\fcs0 \f1\fs20 e-mail \u1488?}\par)"
+        R"(\pard{\f3\fs192 \'e0 big}\par)"
+        R"(\pard{\rtlch\fs40\b \plain\ab \'e3 plain}\par})");
+    EXPECT_EQ(visible(document), "שם |__|¶e-mail א¶เ big¶ד plain");
+    struct Expected {
+        std::u16string_view text;
+        const char* face;
+        int halfPoints;
+        bool bold;
+        bool italic;
+    };
+    for (const Expected& expected : {
+             Expected{u"שם", "David", 20, true, false},
+             Expected{u"|__|", "Tahoma", 24, false, false},
+             Expected{u"e-mail", "Tahoma", 20, false, false},
+             Expected{u"א", "David", 40, false, true},
+             Expected{u"เ", "Thonburi", 24, false, false}, // \fs is not the Thai letter's size
+             Expected{u" big", "Thonburi", 192, false, false},
+             Expected{u"ד", "", 24, false, false}, // \plain ends \rtlch: \ab is the other letters' weight
+             Expected{u"plain", "", 24, true, false},
+         }) {
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        if (*expected.face != '\0')
+            EXPECT_EQ(format.fontName, expected.face) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.halfPoints, expected.halfPoints) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.bold, expected.bold) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.italic, expected.italic) << rtf::unicode::toUtf8(expected.text);
+    }
+}
+
 TEST(ProducerReading, RaisedAndLoweredText)
 {
     const rtf::Document document = read(R"({\rtf1 x{\up6 raised} y{\dn4 lowered} {\up lifted}{\sub\up0 base}})");

@@ -149,6 +149,7 @@ private:
     void readSymbolInstruction(Field& field);
     int addFont(std::u16string_view name);
     void applyStyle(const StyleProperties* style);
+    const StyleProperties* restyle(int number);
     void resetCharacter();
 
     const char* m_begin;

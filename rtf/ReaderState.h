@@ -91,6 +91,7 @@ struct GroupState {
     int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
     bool rightToLeft = false;                    ///< \rtlch: \f \fs \b \i and their \a forms set the complex-script members. Reset by \plain, \ltrch, \loch, \hich, \dbch.
+    int paragraphStyle = 0;                      ///< \s; its inherited character properties are those \plain restores. Reset by \pard.
     ComplexScript complex;                       ///< how complex-script letters (Hebrew, Arabic, Thai...) show. Reset by \plain.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
 };

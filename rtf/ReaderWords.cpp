@@ -188,7 +188,7 @@ bool Reader::applyLayoutWord(const Word& word)
         m_state.nextTabKind = TabKind::Left;
         m_state.paragraphWords = true;
         m_carriedFields = 0;
-        applyStyle(m_styleSheet.paragraphStyle(0));
+        applyStyle(restyle(0));
         return true;
     case Keyword::TabPosition: addTab(clampTwips(word.parameter)); return true;
     case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; return true;
@@ -343,7 +343,8 @@ bool Reader::applyComplexWord(const Word& word)
     return true;
 }
 
-// \plain: the default character state; the link of a field's result stays.
+// \plain: the default character state with what the paragraph's style inherits; the link of a
+// field's result stays.
 void Reader::resetCharacter()
 {
     const int link = m_state.character.link;
@@ -353,14 +354,36 @@ void Reader::resetCharacter()
     m_state.fontSlot = FontSlot::Any;
     m_state.rightToLeft = false;
     m_state.complex = ComplexScript{};
+    if (m_state.paragraphStyle != 0 && m_state.destination == Destination::Text) {
+        if (const StyleProperties* style = m_styleSheet.paragraphStyle(m_state.paragraphStyle))
+            copyStyleCharacter(m_state.character, *style);
+    }
 }
 
-// \s in the text: the style's paragraph properties, before the explicit words that follow.
+// The paragraph's style becomes `number`: the character members its old style gave take the new
+// one's. The new style's properties, or null when the sheet has no such style.
+const StyleProperties* Reader::restyle(int number)
+{
+    const StyleProperties* style = m_styleSheet.paragraphStyle(number);
+    if (number != m_state.paragraphStyle) {
+        const StyleProperties* before = m_styleSheet.paragraphStyle(m_state.paragraphStyle);
+        m_state.paragraphStyle = number;
+        if ((before != nullptr && before->characterFields != 0) || (style != nullptr && style->characterFields != 0)) {
+            restyleCharacter(m_state.character, before, style);
+            m_charChanged = true;
+            m_charKeyKnown = false;
+        }
+    }
+    return style;
+}
+
+// \s in the text: the properties the style gives its paragraphs (see StyleSheetReader), before
+// the explicit words that follow.
 bool Reader::applyStyleWord(const Word& word)
 {
     switch (word.keyword) {
     case Keyword::ParagraphStyle:
-        applyStyle(m_styleSheet.paragraphStyle(std::max(word.parameter, 0)));
+        applyStyle(restyle(std::max(word.parameter, 0)));
         return true;
     case Keyword::CharacterStyle:
     case Keyword::SectionStyle:

@@ -95,32 +95,63 @@ TEST(ProducerReading, SymbolFieldsShowInTheirFaceAndSize)
     EXPECT_EQ(formatOf(document, u"C").fontName, "Arial");
 }
 
-// Paragraph styles give their paragraph properties through their \sbasedon chains; the text's
-// character words are its whole character format, as in Word and LibreOffice.
-TEST(ProducerReading, StyleSheetParagraphProperties)
+// A paragraph takes what its style inherits through its \sbasedon chain; the style's own words
+// are the paragraph's to repeat, as Word repeats them, and count as defaults where it does not,
+// except its alignment, page break, strike-out and raised text. Word's own files: a heading style of \b\fs28 based on Normal's
+// \fs20 is written \pard\plain\s1\b\fs28, and a style with no words of its own as \pard\plain\s3,
+// whose text shows at Normal's 10 points. LibreOffice 7.4 reads every row below so.
+TEST(ProducerReading, StyleSheetProperties)
 {
     const rtf::Document document = read(
-        R"({\rtf1{\stylesheet{\ql\sb100 Normal;}{\s1\sbasedon0\qc\li720\b\fs40 Heading;}{\s2\sbasedon1\sa240 Sub;})"
-        R"({\s3\sbasedon4\qr Loop A;}{\s4\sbasedon3\ri360 Loop B;}{\*\cs10\additive\b Strong;}})"
+        R"({\rtf1{\stylesheet{\ql\sb100\fs20 Normal;}{\s1\sbasedon0\qc\li720\b\strike\fs40 Heading;})"
+        R"({\s2\sbasedon1\sa240 Sub;}{\s3\sbasedon4\qr Loop A;}{\s4\sbasedon3\ri360 Loop B;}{\*\cs10\additive\b Strong;})"
+        R"({\s5\sbasedon0 Plain;}{\s6\sbasedon5\rtlch\fs40\b\ltrch Hebrew;}})"
         R"(\pard\plain normal\par\pard\plain\s1 heading\par\pard\plain\s2 sub\par\pard\plain\s3 loop\par)"
-        R"(\pard\plain\s1\ql explicit {\cs10 strong}\par\pard\s9 unknown\par})");
-    EXPECT_EQ(visible(document), "normal¶heading¶sub¶loop¶explicit strong¶unknown");
-    EXPECT_EQ(paragraphOf(document, u"normal").spaceBefore, 100) << "style 0 is the default paragraph style";
-    const rtf::ParagraphFormat& heading = paragraphOf(document, u"heading");
-    EXPECT_EQ(heading.alignment, rtf::Alignment::Center);
-    EXPECT_EQ(heading.leftIndent, 720);
-    EXPECT_EQ(heading.spaceBefore, 100) << "from the style it is based on";
-    EXPECT_FALSE(formatOf(document, u"heading").bold);
-    EXPECT_EQ(formatOf(document, u"heading").halfPoints, 24);
-    const rtf::ParagraphFormat& sub = paragraphOf(document, u"sub");
-    EXPECT_EQ(sub.alignment, rtf::Alignment::Center);
-    EXPECT_EQ(sub.spaceAfter, 240);
-    const rtf::ParagraphFormat& loop = paragraphOf(document, u"loop");
-    EXPECT_EQ(loop.alignment, rtf::Alignment::Right) << "a cycle of \\sbasedon is cut";
-    EXPECT_EQ(loop.rightIndent, 360);
-    EXPECT_EQ(paragraphOf(document, u"explicit").alignment, rtf::Alignment::Left) << "explicit words after the style";
-    EXPECT_FALSE(formatOf(document, u"strong").bold);
-    EXPECT_EQ(paragraphOf(document, u"unknown").spaceBefore, 100);
+        R"(\pard\plain\s1\ql explicit {\cs10 strong}\par\pard unknown\par)"
+        R"(\pard\plain\s5 inherited {\plain still} {\fs30 mine}\par\pard\plain\fs16\s5 direct\par)"
+        R"(\pard\plain\s2 outer\par\pard after\par\pard\plain\s6 rtl\par})");
+    EXPECT_EQ(visible(document),
+              "normal¶heading¶sub¶loop¶explicit strong¶unknown¶inherited still mine¶direct¶outer¶after¶rtl");
+    struct Expected {
+        std::u16string_view text;
+        rtf::Alignment alignment;
+        int leftIndent;
+        int spaceBefore;
+        int spaceAfter;
+        int rightIndent;
+        int halfPoints;
+        bool bold;
+        bool strikeOut;
+    };
+    using enum rtf::Alignment;
+    for (const Expected& expected : {
+             Expected{u"normal", Left, 0, 0, 0, 0, 24, false, false}, // style 0's own words too
+             Expected{u"heading", Center, 0, 100, 0, 0, 24, false, true},
+             Expected{u"sub", Center, 720, 100, 0, 0, 40, true, true},
+             Expected{u"loop", Right, 0, 0, 0, 360, 24, false, false}, // a cycle of \sbasedon is cut
+             Expected{u"explicit", Left, 0, 100, 0, 0, 24, false, true},
+             Expected{u"strong", Left, 0, 100, 0, 0, 24, false, true}, // a character style's own words
+             Expected{u"unknown", Left, 0, 0, 0, 0, 24, false, false}, // \pard: what the old style gave goes
+             Expected{u"inherited", Left, 0, 100, 0, 0, 20, false, false},
+             Expected{u"still", Left, 0, 100, 0, 0, 20, false, false}, // \plain keeps what the style inherits
+             Expected{u"mine", Left, 0, 100, 0, 0, 30, false, false},
+             Expected{u"direct", Left, 0, 100, 0, 0, 16, false, false}, // the text's words before \s stay
+             Expected{u"outer", Center, 720, 100, 0, 0, 40, true, true},
+             Expected{u"after", Left, 0, 0, 0, 0, 24, false, false},
+             Expected{u"rtl", Left, 0, 100, 0, 0, 20, false, false}, // \rtlch\fs40\b: Hebrew letters' size
+         }) {
+        const std::string what = rtf::unicode::toUtf8(expected.text);
+        const rtf::ParagraphFormat& paragraph = paragraphOf(document, expected.text);
+        EXPECT_EQ(paragraph.alignment, expected.alignment) << what;
+        EXPECT_EQ(paragraph.leftIndent, expected.leftIndent) << what;
+        EXPECT_EQ(paragraph.spaceBefore, expected.spaceBefore) << what;
+        EXPECT_EQ(paragraph.spaceAfter, expected.spaceAfter) << what;
+        EXPECT_EQ(paragraph.rightIndent, expected.rightIndent) << what;
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        EXPECT_EQ(format.halfPoints, expected.halfPoints) << what;
+        EXPECT_EQ(format.bold, expected.bold) << what;
+        EXPECT_EQ(format.strikeOut, expected.strikeOut) << what;
+    }
 }
 
 // Word and WPS write a face for each kind of text: \loch for ASCII, \hich for the rest of the

@@ -564,6 +564,9 @@ void Reader::finishFont()
     m_font.charset = face.charset;
     m_font.charsetGiven = face.charsetGiven;
     m_font.faceCodePage = face.codePage;
+    // A classic Macintosh face named without its kind shows as one of that kind.
+    if ((m_font.pitchAndFamily & 0xF0) == 0)
+        m_font.pitchAndFamily |= faces::familyOfMacFace(face.name);
     m_fonts[m_fontNumber] = m_font;
     m_fontName.clear();
     tablesChanged();

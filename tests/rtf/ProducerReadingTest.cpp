@@ -218,6 +218,34 @@ TEST(ProducerReading, ComplexScriptLettersKeepTheirOwnFaceAndSize)
     }
 }
 
+// Word for Mac and TextEdit name the classic Macintosh faces without their kind. The names stay,
+// as LibreOffice keeps them; the kind is added, so that a system without them shows a face of the
+// same kind: a serif for New York, a sans serif for Chicago, a fixed-pitch face for Monaco.
+TEST(ProducerReading, ClassicMacFacesKeepTheirNameAndGetTheirKind)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\mac{\fonttbl{\f0\fnil Chicago;}{\f1\fnil\fcharset256 New York;}{\f2\fnil monaco;})"
+        R"({\f3\fdecor Geneva;}{\f4\fnil Arial;}{\f5\fnil Zapf Chancery;}})"
+        R"(\f0 chicago \f1 newyork \f2 fixed \f3 decor \f4 arial \f5 chancery})");
+    struct Expected {
+        std::u16string_view text;
+        const char* face;
+        int pitchAndFamily;
+    };
+    for (const Expected& expected : {
+             Expected{u"chicago", "Chicago", 0x20},
+             Expected{u"newyork", "New York", 0x10},
+             Expected{u"fixed", "monaco", 0x31},
+             Expected{u"decor", "Geneva", 0x50}, // the entry's own kind wins
+             Expected{u"arial", "Arial", 0},
+             Expected{u"chancery", "Zapf Chancery", 0x40},
+         }) {
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        EXPECT_EQ(format.fontName, expected.face) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.pitchAndFamily, expected.pitchAndFamily) << rtf::unicode::toUtf8(expected.text);
+    }
+}
+
 TEST(ProducerReading, RaisedAndLoweredText)
 {
     const rtf::Document document = read(R"({\rtf1 x{\up6 raised} y{\dn4 lowered} {\up lifted}{\sub\up0 base}})");

@@ -98,15 +98,6 @@ bool isEastAsian(char16_t character)
         || (character >= 0xFE30 && character <= 0xFE4F) || (character >= 0xFF00 && character <= 0xFFEF);
 }
 
-// The letters of the scripts Word and LibreOffice call complex: Hebrew, Arabic, Syriac, Thaana,
-// N'Ko and the others up to the Indic scripts, Thai, Lao, Tibetan, Myanmar, Khmer, and the Hebrew
-// and Arabic presentation forms.
-bool isComplexScript(char16_t character)
-{
-    return (character >= 0x0590 && character <= 0x109F) || (character >= 0x1780 && character <= 0x17FF)
-        || (character >= 0xFB1D && character <= 0xFDFF) || (character >= 0xFE70 && character <= 0xFEFE);
-}
-
 std::u16string arabicNumber(int number)
 {
     const std::string digits = std::to_string(number);
@@ -270,7 +261,7 @@ void Reader::emitChar(char16_t character)
     }
     if (character == kObject)
         character = kReplacement;
-    if (character >= 0x0590 && isComplexScript(character)) {
+    if (character >= 0x0590 && unicode::isComplexScript(character)) {
         emitComplex(character);
         return;
     }

@@ -111,8 +111,13 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
             applyFontWord(word);
         else if (m_state.rightToLeft && applyComplexWord(word))
             break;
-        else
+        else {
+            // The text's face names the code page of the bytes that follow again, after a
+            // \dbch\f, \hich\f or \rtlch\f named another.
+            if (keyword == Keyword::Font)
+                m_state.textFont = kSameFont;
             applyCharWord(kCharWords[static_cast<std::size_t>(keyword)], hasParameter, parameter);
+        }
         break;
     case WordKind::Paragraph:
         m_carriedFields &= ~applyParagraphWord(m_state.paragraph, word);

@@ -112,6 +112,7 @@ TEST(ProducerReading, StyleSheetProperties)
         R"(\pard\plain\s2 outer\par\pard after\par\pard\plain\s6 rtl\par})");
     EXPECT_EQ(visible(document),
               "normal¶heading¶sub¶loop¶explicit strong¶unknown¶inherited still mine¶direct¶outer¶after¶rtl");
+    rtftest::expectRoundTrip(document, "styled paragraphs");
     struct Expected {
         std::u16string_view text;
         rtf::Alignment alignment;
@@ -192,6 +193,7 @@ TEST(ProducerReading, ComplexScriptLettersKeepTheirOwnFaceAndSize)
         R"(\pard{\f3\fs192 \'e0 big}\par)"
         R"(\pard{\rtlch\fs40\b \plain\ab \'e3 plain}\par})");
     EXPECT_EQ(visible(document), "שם |__|¶e-mail א¶เ big¶ד plain");
+    rtftest::expectRoundTrip(document, "complex-script letters are saved with their own words");
     struct Expected {
         std::u16string_view text;
         const char* face;
@@ -227,6 +229,7 @@ TEST(ProducerReading, ClassicMacFacesKeepTheirNameAndGetTheirKind)
         R"({\rtf1\mac{\fonttbl{\f0\fnil Chicago;}{\f1\fnil\fcharset256 New York;}{\f2\fnil monaco;})"
         R"({\f3\fdecor Geneva;}{\f4\fnil Arial;}{\f5\fnil Zapf Chancery;}})"
         R"(\f0 chicago \f1 newyork \f2 fixed \f3 decor \f4 arial \f5 chancery})");
+    rtftest::expectRoundTrip(document, "classic Macintosh faces");
     struct Expected {
         std::u16string_view text;
         const char* face;

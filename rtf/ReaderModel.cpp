@@ -675,8 +675,14 @@ void Reader::emitNoteMark()
     const auto index = static_cast<std::size_t>(kind);
     const std::u16string mark = noteNumber(m_noteNumbers[index], m_noteFormats[index]);
     m_noteNumbers[index] = std::min(m_noteNumbers[index] + 1, 1'000'000);
+    // A mark the text does not raise or lower is raised, as note references are shown.
+    const int vertical = m_state.character.vertical;
+    if (vertical == 0)
+        setCharMember(&CharState::vertical, CharFormatCache::kVertical, static_cast<int>(VerticalAlignment::Superscript));
     for (const char16_t character : mark)
         emitChar(character);
+    if (vertical == 0)
+        setCharMember(&CharState::vertical, CharFormatCache::kVertical, 0);
 }
 
 } // namespace rtf

@@ -75,9 +75,14 @@ TEST(ProducerReading, FontTableInsideAUnicodePair)
 
 TEST(ProducerReading, NoteMarksKeepTheirFormat)
 {
-    const rtf::Document document = read(R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} next})");
+    const rtf::Document document = read(R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} next)"
+                                        R"( bare\chftn{\footnote\pard\chftn Two.} after {\sub\chftn}{\footnote x}})");
     EXPECT_EQ(formatOf(document, u"1").vertical, rtf::VerticalAlignment::Superscript);
     EXPECT_EQ(formatOf(document, u" next").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u"2").vertical, rtf::VerticalAlignment::Superscript) << "a bare mark is raised";
+    EXPECT_EQ(formatOf(document, u" after").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u"3").vertical, rtf::VerticalAlignment::Subscript);
+    rtftest::expectRoundTrip(document, "note marks");
 }
 
 TEST(ProducerReading, SymbolFieldsShowInTheirFaceAndSize)

@@ -505,9 +505,6 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
             }
         }
         switchFormat(formatIndex);
-        if (std::any_of(m_document.text.data() + position, m_document.text.data() + stop,
-                        [](char16_t character) { return character >= 0x0590 && unicode::isComplexScript(character); }))
-            writeComplexFormat();
         const Encoder* textEncoder = formatIndex < m_encoderOfFormat.size() ? m_encoderOfFormat[formatIndex] : nullptr;
         writeText(m_document.text.data() + position, stop - position, textEncoder != nullptr ? *textEncoder : encoder(1252),
                   Characters::Document);
@@ -611,7 +608,7 @@ void Writer::switchFormat(std::uint32_t formatIndex)
 }
 
 // Complex-script letters take their face, size, weight and slant from the words after \rtlch, not
-// from the run's: before a run that has any, those words are written where they differ.
+// from the run's: before such a letter, those words are written where they differ from the run's.
 void Writer::writeComplexFormat()
 {
     const bool sameFont = m_complex.font < 0 || m_complex.font == static_cast<std::int64_t>(m_state.font);
@@ -692,8 +689,12 @@ void Writer::writeText(const char16_t* text, std::size_t length, const Encoder& 
             m_output.commit(output + count);
             index += count;
         }
-        if (index < length)
-            writeCharacter(text[index++], encoder, characters);
+        if (index < length) {
+            const char16_t character = text[index++];
+            if (characters == Characters::Document && character >= 0x0590 && unicode::isComplexScript(character))
+                writeComplexFormat();
+            writeCharacter(character, encoder, characters);
+        }
     }
 }
 

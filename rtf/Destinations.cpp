@@ -122,6 +122,7 @@ bool StyleSheetReader::word(const Word& word)
         if (!m_open) {
             m_entry = Style{};
             m_open = true;
+            m_rightToLeft = false;
         }
         m_numbered = true;
         m_kind = kind;
@@ -137,6 +138,7 @@ bool StyleSheetReader::word(const Word& word)
     if (!m_open) {
         m_entry = Style{};
         m_open = true;
+        m_rightToLeft = false;
         m_numbered = false;
         m_kind = Kind::Paragraph;
         m_number = 0;
@@ -164,9 +166,24 @@ bool StyleSheetReader::word(const Word& word)
     case Keyword::TabRight:
     case Keyword::TabDecimal:
         return true;
+    case Keyword::LeftToRightRun:
+    case Keyword::RightToLeftRun:
+        m_rightToLeft = word.keyword == Keyword::RightToLeftRun;
+        return true;
     default:
-        return kCharWords[static_cast<std::size_t>(word.keyword)].kind != CharWordKind::None;
+        break;
     }
+    const CharWord& charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
+    if (charWord.kind == CharWordKind::None)
+        return false;
+    const bool complexScript = m_rightToLeft
+        && (word.keyword == Keyword::Font || word.keyword == Keyword::FontSize || word.keyword == Keyword::Bold
+            || word.keyword == Keyword::Italic);
+    if (charWord.member != &CharState::font && !complexScript) {
+        m_entry.own.character.*charWord.member = charWordValue(charWord, word.hasParameter, word.parameter);
+        m_entry.own.characterFields |= charWord.field.mask();
+    }
+    return true;
 }
 
 void StyleSheetReader::text(char16_t character)
@@ -191,6 +208,58 @@ void StyleSheetReader::finish()
     m_reader.applyStyle(paragraphStyle(0));
 }
 
+namespace {
+
+// The members of a style's own entry that its paragraphs take: alignment and page break, strike-out
+// and raised or lowered text (see StyleSheetReader).
+constexpr unsigned kOwnParagraphFields = (1u << 0) | (1u << 6);
+constexpr std::uint64_t kOwnCharacterFields = CharFormatCache::kStrikeOut.mask() | CharFormatCache::kVertical.mask();
+
+// The character members a style can give, with their key fields.
+constexpr std::pair<int CharState::*, CharFormatCache::KeyField> kStyleCharacterMembers[] = {
+    {&CharState::halfPoints, CharFormatCache::kHalfPoints}, {&CharState::color, CharFormatCache::kColor},
+    {&CharState::bold, CharFormatCache::kBold}, {&CharState::italic, CharFormatCache::kItalic},
+    {&CharState::underline, CharFormatCache::kUnderline}, {&CharState::strikeOut, CharFormatCache::kStrikeOut},
+    {&CharState::vertical, CharFormatCache::kVertical}};
+
+// Sets in `to` the members of `from` that it gives and the masks let through.
+void addProperties(StyleProperties& to, const StyleProperties& from, unsigned paragraphMask, std::uint64_t characterMask)
+{
+    const unsigned paragraphFields = from.paragraphFields & paragraphMask;
+    copyParagraphFields(to.paragraph, from.paragraph, paragraphFields);
+    to.paragraphFields |= paragraphFields;
+    const std::uint64_t characterFields = from.characterFields & characterMask;
+    for (const auto& [member, field] : kStyleCharacterMembers) {
+        if (characterFields & field.mask())
+            to.character.*member = from.character.*member;
+    }
+    to.characterFields |= characterFields;
+}
+
+} // namespace
+
+void copyStyleCharacter(CharState& to, const StyleProperties& style)
+{
+    for (const auto& [member, field] : kStyleCharacterMembers) {
+        if (style.characterFields & field.mask())
+            to.*member = style.character.*member;
+    }
+}
+
+void restyleCharacter(CharState& character, const StyleProperties* from, const StyleProperties* to)
+{
+    CharState before;
+    CharState after;
+    if (from != nullptr)
+        copyStyleCharacter(before, *from);
+    if (to != nullptr)
+        copyStyleCharacter(after, *to);
+    for (const auto& [member, field] : kStyleCharacterMembers) {
+        if (character.*member == before.*member)
+            character.*member = after.*member;
+    }
+}
+
 // A style's properties over those of the style it is based on, and so on down the chain. The
 // chain is followed without recursion and each style resolved once, so that any sheet costs
 // time in proportion to its size; a chain that comes back on itself is cut where it does.
@@ -200,7 +269,7 @@ const StyleProperties* StyleSheetReader::resolved(Styles& styles, int number)
     if (found == styles.end())
         return nullptr;
     if (found->second.resolved)
-        return &found->second.whole;
+        return &found->second.applied;
     std::vector<Style*> chain;
     Style* style = &found->second;
     while (style != nullptr && !style->resolved && !style->resolving) {
@@ -212,15 +281,21 @@ const StyleProperties* StyleSheetReader::resolved(Styles& styles, int number)
     const StyleProperties* base = style != nullptr && style->resolved ? &style->whole : nullptr;
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         Style& current = **link;
-        StyleProperties whole = base != nullptr ? *base : StyleProperties{};
-        copyParagraphFields(whole.paragraph, current.own.paragraph, current.own.paragraphFields);
-        whole.paragraphFields |= current.own.paragraphFields;
-        current.whole = whole;
+        const StyleProperties inherited = base != nullptr ? *base : StyleProperties{};
+        current.whole = inherited;
+        addProperties(current.whole, current.own, ~0u, ~std::uint64_t{0});
+        // The own words the paragraph does not repeat are the defaults, not the inherited values.
+        StyleProperties defaults;
+        defaults.paragraphFields = current.own.paragraphFields;
+        defaults.characterFields = current.own.characterFields;
+        current.applied = inherited;
+        addProperties(current.applied, defaults, ~kOwnParagraphFields, ~kOwnCharacterFields);
+        addProperties(current.applied, current.own, kOwnParagraphFields, kOwnCharacterFields);
         current.resolved = true;
         current.resolving = false;
         base = &current.whole;
     }
-    return &found->second.whole;
+    return &found->second.applied;
 }
 
 void FieldInstructionReader::text(char16_t character)

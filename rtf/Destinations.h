@@ -70,19 +70,33 @@ private:
     bool m_set = false;
 };
 
-/// The paragraph properties a style gives, and which of them it gives.
+/// The paragraph and character properties a style gives, and which of them it gives.
 struct StyleProperties {
     ParagraphState paragraph;
-    unsigned paragraphFields = 0; ///< bits as applyParagraphWord gives them
+    unsigned paragraphFields = 0;      ///< bits as applyParagraphWord gives them
+    CharState character;
+    std::uint64_t characterFields = 0; ///< the CharFormatCache key fields of the members it gives
 };
+
+/// Sets the character members that `style` gives.
+void copyStyleCharacter(CharState& to, const StyleProperties& style);
+
+/// The paragraph's style changes from `from` to `to` (either may be null): each character member
+/// that still has the value the old style gave it takes the new style's, so that the text's own
+/// words keep theirs.
+void restyleCharacter(CharState& character, const StyleProperties* from, const StyleProperties* to);
 
 /// \stylesheet: the paragraph styles (\s), each with the style it is based on, resolved through
 /// its \sbasedon chain when first used.
 ///
-/// Only their paragraph properties are kept. Word's reader takes the character words of the
-/// text as its whole character format, not as changes to the style's, which is why Word repeats
-/// a style's character words after each \s; LibreOffice reads them so, and so does this reader:
-/// text after \s2 without \fs shows at 12 points whatever size style 2 gives.
+/// A paragraph takes what its style inherits through that chain; of the style's own words, only
+/// its alignment, page break, strike-out and raised or lowered text: the writer is to repeat the
+/// style's own words with each paragraph, as Word does (its \pard\plain\s1\b\fs28 for a heading
+/// style of \b\fs28 based on Normal's \fs20), and what it does not repeat is the default. So a
+/// paragraph in that heading style without \fs shows at 12 points and one without \b is not
+/// bold, while a style with no words of its own based on Normal shows at Normal's 10 points. The
+/// faces of styles never show: the text's face is the document's default or its own \f. This is
+/// LibreOffice's reading.
 class StyleSheetReader final : public DestinationReader {
 public:
     using DestinationReader::DestinationReader;
@@ -98,7 +112,8 @@ private:
     enum class Kind : std::uint8_t { Paragraph, Other };
     struct Style {
         StyleProperties own;
-        StyleProperties whole; ///< own over the based-on style's, once resolved
+        StyleProperties whole;   ///< own over the based-on style's, once resolved
+        StyleProperties applied; ///< what a paragraph in the style takes, once resolved
         int basedOn = -1;
         bool resolved = false;
         bool resolving = false; ///< on the chain being resolved
@@ -113,6 +128,7 @@ private:
     int m_number = 0;
     bool m_open = false;
     bool m_numbered = false; ///< the open entry's number word was read
+    bool m_rightToLeft = false; ///< \rtlch in the open entry: its size and weight words are complex-script letters'
 };
 
 /// \fldinst: the field's instruction, collected for the field's result.

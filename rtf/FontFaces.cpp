@@ -161,6 +161,34 @@ Face resolve(std::string name, int charset, bool charsetGiven)
     return Face{std::move(name), charset, charsetGiven, 0};
 }
 
+int familyOfMacFace(std::string_view name)
+{
+    constexpr int kRoman = 0x10, kSwiss = 0x20, kFixedModern = 0x31, kScript = 0x40, kDecorative = 0x50;
+    struct MacFace {
+        std::string_view name;
+        int family;
+    };
+    static constexpr MacFace kMacFaces[] = {
+        {"New York", kRoman},       {"Times", kRoman},           {"Palatino", kRoman},
+        {"Bookman", kRoman},        {"New Century Schlbk", kRoman}, {"Toronto", kRoman},
+        {"Athens", kRoman},         {"Hoefler Text", kRoman},    {"Big Caslon", kRoman},
+        {"Cochin", kRoman},         {"Didot", kRoman},           {"Baskerville", kRoman},
+        {"Chicago", kSwiss},        {"Geneva", kSwiss},          {"Helvetica", kSwiss},
+        {"Charcoal", kSwiss},       {"Lucida Grande", kSwiss},   {"Helvetica Neue", kSwiss},
+        {"N Helvetica Narrow", kSwiss}, {"Avant Garde", kSwiss}, {"Optima", kSwiss},
+        {"Gill Sans", kSwiss},      {"Futura", kSwiss},          {"Skia", kSwiss},
+        {"Monaco", kFixedModern},   {"Courier", kFixedModern},   {"Menlo", kFixedModern},
+        {"Andale Mono", kFixedModern},
+        {"Zapf Chancery", kScript}, {"Apple Chancery", kScript}, {"Venice", kScript},
+        {"Los Angeles", kScript},   {"London", kDecorative},     {"San Francisco", kDecorative},
+    };
+    for (const MacFace& face : kMacFaces) {
+        if (equalsIgnoringCase(name, face.name))
+            return face.family;
+    }
+    return 0;
+}
+
 int codePageOfFace(std::string_view name)
 {
     const SymbolFace* symbol = findSymbolFace(name);

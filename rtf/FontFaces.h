@@ -28,6 +28,12 @@ struct Face {
 /// the charset the entry claims but reads its text through its own code page.
 Face resolve(std::string name, int charset, bool charsetGiven);
 
+/// The family class (\froman 0x10, \fswiss 0x20, \fmodern 0x30 with fixed pitch, \fscript
+/// 0x40, \fdecor 0x50, as in a font entry's pitch and family) of the classic Macintosh faces that
+/// Word for Mac and TextEdit name without one ("New York", "Chicago", "Geneva", "Monaco" ...) and
+/// that no Linux system has, so that their text shows in a face of the same kind; 0 for others.
+int familyOfMacFace(std::string_view name);
+
 /// The code page of text in a symbol face, whatever its charset: 42 for Symbol,
 /// codepage::kPrivateUseSymbols for Wingdings, Webdings, OpenSymbol and the other symbol faces;
 /// 0 for any other face.

@@ -27,7 +27,8 @@ namespace rtf {
     X(ulthdashdd, Underline) X(ulnone, UnderlineNone) X(strike, Strike) X(striked, Strike) \
     X(super, Superscript) X(sub, Subscript) X(nosupersub, NoSuperSub) X(up, Raise) X(dn, Lower) \
     X(fs, FontSize) X(cf, ColorIndex) X(loch, LowAnsiFonts) X(hich, HighAnsiFonts) X(dbch, DoubleByteFonts) \
-    X(ltrch, DirectionFonts) X(rtlch, DirectionFonts) \
+    X(ltrch, LeftToRightRun) X(rtlch, RightToLeftRun) \
+    X(afs, FontSize) X(ab, Bold) X(ai, Italic) \
     X(af, AssociatedFont) X(stylesheet, StyleSheet) X(s, ParagraphStyle) X(cs, CharacterStyle) \
     X(ds, SectionStyle) X(ts, TableStyle) X(sbasedon, BasedOn) X(upr, UnicodePair) X(ud, UnicodeHalf) \
     X(chftn, NoteMark) X(footnote, Footnote) X(ftnalt, Endnote) X(ftnstart, FootnoteStart) \
@@ -75,7 +76,7 @@ enum class Keyword : std::uint8_t {
     ColorTable, Field, FieldInstruction, FieldResult, Picture, ShapePicture, Font, FontCharset, FontPitch, FontNil,
     FontRoman, FontSwiss, FontModern, FontScript, FontDecor, FontTech, FontBidi, Red, Green, Blue, Plain, Bold,
     Italic, Underline, UnderlineNone, Strike, Superscript, Subscript, NoSuperSub, Raise, Lower, FontSize, ColorIndex,
-    LowAnsiFonts, HighAnsiFonts, DoubleByteFonts, DirectionFonts, AssociatedFont, StyleSheet, ParagraphStyle, CharacterStyle,
+    LowAnsiFonts, HighAnsiFonts, DoubleByteFonts, LeftToRightRun, RightToLeftRun, AssociatedFont, StyleSheet, ParagraphStyle, CharacterStyle,
     SectionStyle, TableStyle, BasedOn, UnicodePair, UnicodeHalf, NoteMark, Footnote, Endnote, FootnoteStart,
     EndnoteStart, FootnoteArabic, FootnoteLowerLetter, FootnoteUpperLetter, FootnoteLowerRoman, FootnoteUpperRoman,
     FootnoteSymbols, EndnoteArabic, EndnoteLowerLetter, EndnoteUpperLetter, EndnoteLowerRoman, EndnoteUpperRoman,

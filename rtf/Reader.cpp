@@ -265,8 +265,11 @@ bool Reader::readBody()
     const char* const start = m_position;
     const char* position = m_position;
     const char* const end = m_end;
-    // The slot cannot change inside the loop: the words that set it end the loop.
-    const CharWordTable& charWords = m_state.fontSlot >= FontSlot::High ? kCharWordsAfterSlot : kCharWords;
+    // The slot cannot change inside the loop: the words that set it end the loop. While another
+    // face's code page reads the text, a \f ends it too, since it names the code page again.
+    const CharWordTable& charWords = m_state.rightToLeft           ? kCharWordsRightToLeft
+        : m_state.fontSlot >= FontSlot::High || m_state.textFont != kSameFont ? kCharWordsAfterSlot
+                                                                               : kCharWords;
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {

@@ -103,6 +103,7 @@ private:
     void apply(Keyword keyword, bool hasParameter, int parameter);
     bool applyDocumentWord(const Word& word);
     bool applyFontWord(const Word& word);
+    bool applyComplexWord(const Word& word);
     bool applyStyleWord(const Word& word);
     // The general path, by kind of word; each is true when it took the word.
     bool applyBreak(Keyword keyword);
@@ -116,6 +117,7 @@ private:
     void emitSymbol(char16_t character);
     void emitChar(char16_t character);
     void emitInFace(char16_t character, int font);
+    void emitComplex(char16_t character);
     void flushBytes();
 
     const CodePage& codePage(int number);
@@ -147,6 +149,7 @@ private:
     void readSymbolInstruction(Field& field);
     int addFont(std::u16string_view name);
     void applyStyle(const StyleProperties* style);
+    const StyleProperties* restyle(int number);
     void resetCharacter();
 
     const char* m_begin;

@@ -261,11 +261,33 @@ void Reader::emitChar(char16_t character)
     }
     if (character == kObject)
         character = kReplacement;
+    if (character >= 0x0590 && unicode::isComplexScript(character)) {
+        emitComplex(character);
+        return;
+    }
     if (character >= 0x80 && (m_state.highFont != kSameFont || m_state.eastAsianFont != kSameFont)) [[unlikely]] {
         emitInFace(character, isEastAsian(character) ? m_state.eastAsianFont : m_state.highFont);
         return;
     }
     beginContent();
+    m_builder.appendChar(character);
+}
+
+// A complex-script letter: the run's format with the face, size, weight and slant of such letters.
+void Reader::emitComplex(char16_t character)
+{
+    beginContent();
+    CharState state = m_state.character;
+    const ComplexScript& complex = m_state.complex;
+    if (complex.font != kSameFont)
+        state.font = complex.font;
+    state.halfPoints = complex.halfPoints;
+    state.bold = complex.bold;
+    state.italic = complex.italic;
+    if (state != m_state.character) {
+        m_builder.setCharFormatIndex(charFormatEntry(state) & ~kCodedText);
+        m_charChanged = true;
+    }
     m_builder.appendChar(character);
 }
 
@@ -525,6 +547,9 @@ void Reader::finishFont()
     m_font.charset = face.charset;
     m_font.charsetGiven = face.charsetGiven;
     m_font.faceCodePage = face.codePage;
+    // A classic Macintosh face named without its kind shows as one of that kind.
+    if ((m_font.pitchAndFamily & 0xF0) == 0)
+        m_font.pitchAndFamily |= faces::familyOfMacFace(face.name);
     m_fonts[m_fontNumber] = m_font;
     m_fontName.clear();
     tablesChanged();
@@ -642,8 +667,14 @@ void Reader::emitNoteMark()
     const auto index = static_cast<std::size_t>(kind);
     const std::u16string mark = noteNumber(m_noteNumbers[index], m_noteFormats[index]);
     m_noteNumbers[index] = std::min(m_noteNumbers[index] + 1, 1'000'000);
+    // A mark the text does not raise or lower is raised, as note references are shown.
+    const int vertical = m_state.character.vertical;
+    if (vertical == 0)
+        setCharMember(&CharState::vertical, CharFormatCache::kVertical, static_cast<int>(VerticalAlignment::Superscript));
     for (const char16_t character : mark)
         emitChar(character);
+    if (vertical == 0)
+        setCharMember(&CharState::vertical, CharFormatCache::kVertical, 0);
 }
 
 } // namespace rtf

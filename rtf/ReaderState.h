@@ -54,6 +54,16 @@ struct CharState {
     friend bool operator==(const CharState&, const CharState&) = default;
 };
 
+/// The members that complex-script letters take from their own words rather than the run's: Word and
+/// LibreOffice keep a face, a size and the weight and slant of such letters apart from the others'.
+struct ComplexScript {
+    int font = kSameFont; ///< kSameFont: the run's face
+    int halfPoints = 24;
+    int bold = 0;
+    int italic = 0;
+    friend bool operator==(const ComplexScript&, const ComplexScript&) = default;
+};
+
 struct ParagraphState {
     Alignment alignment = Alignment::Left; ///< \ql \qc \qr \qj. Reset by \pard.
     int leftIndent = 0;                    ///< \li. Reset by \pard.
@@ -80,6 +90,9 @@ struct GroupState {
     int highFont = kSameFont;                    ///< \hich\f, \hich\af: the face of other non-ASCII text. Reset by \plain.
     int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
+    bool rightToLeft = false;                    ///< \rtlch: \f \fs \b \i and their \a forms set the complex-script members. Reset by \plain, \ltrch, \loch, \hich, \dbch.
+    int paragraphStyle = 0;                      ///< \s; its inherited character properties are those \plain restores. Reset by \pard.
+    ComplexScript complex;                       ///< how complex-script letters (Hebrew, Arabic, Thai...) show. Reset by \plain.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
 };
 

@@ -69,7 +69,7 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                             Keyword::PictureHeight, Keyword::PictureWidthGoal, Keyword::PictureHeightGoal,
                             Keyword::PictureScaleX, Keyword::PictureScaleY});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
-                         Keyword::DirectionFonts, Keyword::AssociatedFont});
+                         Keyword::LeftToRightRun, Keyword::RightToLeftRun, Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
                           Keyword::BasedOn});
     set(WordKind::Note, {Keyword::NoteMark, Keyword::FootnoteStart, Keyword::EndnoteStart, Keyword::FootnoteArabic,
@@ -110,8 +110,15 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     case WordKind::Character:
         if (keyword == Keyword::Font && m_state.fontSlot >= FontSlot::High)
             applyFontWord(word);
-        else
+        else if (m_state.rightToLeft && applyComplexWord(word))
+            break;
+        else {
+            // The text's face names the code page of the bytes that follow again, after a
+            // \dbch\f, \hich\f or \rtlch\f named another.
+            if (keyword == Keyword::Font)
+                m_state.textFont = kSameFont;
             applyCharWord(kCharWords[static_cast<std::size_t>(keyword)], hasParameter, parameter);
+        }
         break;
     case WordKind::Paragraph:
         m_carriedFields &= ~applyParagraphWord(m_state.paragraph, word);
@@ -187,7 +194,7 @@ bool Reader::applyLayoutWord(const Word& word)
         m_state.nextTabKind = TabKind::Left;
         m_state.paragraphWords = true;
         m_carriedFields = 0;
-        applyStyle(m_styleSheet.paragraphStyle(0));
+        applyStyle(restyle(0));
         return true;
     case Keyword::TabPosition: addTab(clampTwips(word.parameter)); return true;
     case Keyword::BarTab: m_state.nextTabKind = TabKind::Left; return true;
@@ -256,6 +263,10 @@ bool Reader::applyDocumentWord(const Word& word)
 // \hich and \dbch text. Word writes \loch\f1\hich\f1\dbch\f13 (or \af for the last two):
 // ASCII text then shows in face 1, East Asian text in face 13. The text's bytes are read in the
 // code page of the face named last, as Word and LibreOffice do.
+// \rtlch and \ltrch say whose words follow: Word writes \ltrch\af35\afs24 \rtlch\f37\fs20 before
+// a Hebrew run, where face 37 at 10 pt is the Hebrew letters' and Tahoma at 12 pt the other
+// characters'. The \a forms of the words mean the same as the plain ones; the last direction word
+// decides which letters they are for, as in LibreOffice.
 bool Reader::applyFontWord(const Word& word)
 {
     switch (word.keyword) {
@@ -265,23 +276,30 @@ bool Reader::applyFontWord(const Word& word)
     case Keyword::LowAnsiFonts:
         m_state.fontSlot = FontSlot::Low;
         m_state.textFont = kSameFont;
+        m_state.rightToLeft = false;
         return true;
     case Keyword::HighAnsiFonts:
         m_state.fontSlot = FontSlot::High;
+        m_state.rightToLeft = false;
         return true;
     case Keyword::DoubleByteFonts:
         m_state.fontSlot = FontSlot::DoubleByte;
+        m_state.rightToLeft = false;
         return true;
-    // Word writes \rtlch\af1 \ltrch\f2 before every run: after \ltrch a \f is the run's face again,
-    // whatever slot an earlier \dbch left open.
-    case Keyword::DirectionFonts:
+    // After \ltrch or \rtlch a \f is the run's face again, whatever slot an earlier \dbch left open.
+    case Keyword::LeftToRightRun:
+    case Keyword::RightToLeftRun:
         m_state.fontSlot = FontSlot::Any;
+        m_state.rightToLeft = word.keyword == Keyword::RightToLeftRun;
         return true;
     case Keyword::Font:
     case Keyword::AssociatedFont: {
         const int font = std::max(word.parameter, 0);
         switch (m_state.fontSlot) {
         case FontSlot::Any:
+            if (m_state.rightToLeft)
+                return applyComplexWord(word);
+            setCharMember(&CharState::font, CharFormatCache::kFont, font);
             return true;
         case FontSlot::Low:
             setCharMember(&CharState::font, CharFormatCache::kFont, font);
@@ -302,7 +320,37 @@ bool Reader::applyFontWord(const Word& word)
     }
 }
 
-// \plain: the default character state; the link of a field's result stays.
+// A face, size, weight or slant word after \rtlch: it is for the complex-script letters. A \f
+// also names the code page of the bytes that follow; an \af does not.
+bool Reader::applyComplexWord(const Word& word)
+{
+    ComplexScript& complex = m_state.complex;
+    switch (word.keyword) {
+    case Keyword::Font:
+        m_state.textFont = std::max(word.parameter, 0);
+        [[fallthrough]];
+    case Keyword::AssociatedFont:
+        complex.font = std::max(word.parameter, 0);
+        break;
+    case Keyword::FontSize:
+    case Keyword::Bold:
+    case Keyword::Italic: {
+        const CharWord& charWord = kCharWords[static_cast<std::size_t>(word.keyword)];
+        const int value = charWordValue(charWord, word.hasParameter, word.parameter);
+        (word.keyword == Keyword::FontSize ? complex.halfPoints
+             : word.keyword == Keyword::Bold ? complex.bold
+                                             : complex.italic) = value;
+        break;
+    }
+    default:
+        return false;
+    }
+    m_charChanged = true;
+    return true;
+}
+
+// \plain: the default character state with what the paragraph's style inherits; the link of a
+// field's result stays.
 void Reader::resetCharacter()
 {
     const int link = m_state.character.link;
@@ -310,14 +358,38 @@ void Reader::resetCharacter()
     m_state.character.link = link;
     m_state.highFont = m_state.eastAsianFont = m_state.textFont = kSameFont;
     m_state.fontSlot = FontSlot::Any;
+    m_state.rightToLeft = false;
+    m_state.complex = ComplexScript{};
+    if (m_state.paragraphStyle != 0 && m_state.destination == Destination::Text) {
+        if (const StyleProperties* style = m_styleSheet.paragraphStyle(m_state.paragraphStyle))
+            copyStyleCharacter(m_state.character, *style);
+    }
 }
 
-// \s in the text: the style's paragraph properties, before the explicit words that follow.
+// The paragraph's style becomes `number`: the character members its old style gave take the new
+// one's. The new style's properties, or null when the sheet has no such style.
+const StyleProperties* Reader::restyle(int number)
+{
+    const StyleProperties* style = m_styleSheet.paragraphStyle(number);
+    if (number != m_state.paragraphStyle) {
+        const StyleProperties* before = m_styleSheet.paragraphStyle(m_state.paragraphStyle);
+        m_state.paragraphStyle = number;
+        if ((before != nullptr && before->characterFields != 0) || (style != nullptr && style->characterFields != 0)) {
+            restyleCharacter(m_state.character, before, style);
+            m_charChanged = true;
+            m_charKeyKnown = false;
+        }
+    }
+    return style;
+}
+
+// \s in the text: the properties the style gives its paragraphs (see StyleSheetReader), before
+// the explicit words that follow.
 bool Reader::applyStyleWord(const Word& word)
 {
     switch (word.keyword) {
     case Keyword::ParagraphStyle:
-        applyStyle(m_styleSheet.paragraphStyle(std::max(word.parameter, 0)));
+        applyStyle(restyle(std::max(word.parameter, 0)));
         return true;
     case Keyword::CharacterStyle:
     case Keyword::SectionStyle:

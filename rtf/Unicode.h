@@ -16,4 +16,13 @@ std::string toUtf8(std::u16string_view text);
 /// UTF-16 of `text`; each maximal invalid sequence becomes U+FFFD.
 std::u16string toUtf16(std::string_view text);
 
+/// A letter of the scripts Word and LibreOffice call complex, which have a face, size, weight and
+/// slant of their own (\rtlch's words): Hebrew, Arabic, Syriac, Thaana, N'Ko and the others up to
+/// the Indic scripts, Thai, Lao, Tibetan, Myanmar, Khmer, and the Hebrew and Arabic presentation forms.
+inline bool isComplexScript(char16_t character)
+{
+    return (character >= 0x0590 && character <= 0x109F) || (character >= 0x1780 && character <= 0x17FF)
+        || (character >= 0xFB1D && character <= 0xFDFF) || (character >= 0xFE70 && character <= 0xFEFE);
+}
+
 } // namespace rtf::unicode

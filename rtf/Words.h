@@ -66,6 +66,14 @@ inline constexpr CharWordTable kCharWordsAfterSlot = [] {
     return table;
 }();
 
+/// The table after \rtlch, where the face, size, weight and slant words set the complex-script members.
+inline constexpr CharWordTable kCharWordsRightToLeft = [] {
+    CharWordTable table = kCharWords;
+    for (const Keyword keyword : {Keyword::Font, Keyword::FontSize, Keyword::Bold, Keyword::Italic})
+        table[static_cast<std::size_t>(keyword)] = CharWord{};
+    return table;
+}();
+
 /// The value a character word gives its member.
 inline int charWordValue(const CharWord& word, bool hasParameter, int parameter)
 {

@@ -198,6 +198,15 @@ struct WriterState {
     VerticalAlignment vertical = VerticalAlignment::Baseline;
 };
 
+// The complex-script words last written: what Hebrew, Arabic or Thai letters show in. A face of
+// -1 is the run's own, as the reader starts.
+struct ComplexWritten {
+    std::int64_t font = -1;
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+};
+
 // A control word with its backslash, made at compile time and padded so that it is copied
 // with one fixed-size move.
 struct WordText {
@@ -238,6 +247,7 @@ private:
     void writeParagraph(std::size_t paragraph, std::size_t start, std::size_t end);
     void writeParagraphFormat(const ParagraphFormat& format, bool first);
     void switchFormat(std::uint32_t formatIndex);
+    void writeComplexFormat();
     void openLink(const std::string& link);
     void closeLink();
     void writeText(const char16_t* text, std::size_t length, const Encoder& encoder, Characters characters);
@@ -301,6 +311,8 @@ private:
 
     WriterState m_state;
     WriterState m_stateOutsideLink;
+    ComplexWritten m_complex;
+    ComplexWritten m_complexOutsideLink;
     bool m_inLink = false;
     std::string m_link;
     std::size_t m_picture = 0;
@@ -586,6 +598,23 @@ void Writer::switchFormat(std::uint32_t formatIndex)
     m_state = next;
 }
 
+// Complex-script letters take their face, size, weight and slant from the words after \rtlch, not
+// from the run's: before such a letter, those words are written where they differ from the run's.
+void Writer::writeComplexFormat()
+{
+    const bool sameFont = m_complex.font < 0 || m_complex.font == static_cast<std::int64_t>(m_state.font);
+    if (sameFont && m_complex.halfPoints == m_state.halfPoints && m_complex.bold == m_state.bold
+        && m_complex.italic == m_state.italic)
+        return;
+    controlWord("rtlch");
+    controlWord("f", static_cast<int>(m_state.font));
+    controlWord("fs", m_state.halfPoints);
+    controlWord(m_state.bold ? WordText("b") : WordText("b0"));
+    controlWord(m_state.italic ? WordText("i") : WordText("i0"));
+    controlWord("ltrch");
+    m_complex = ComplexWritten{m_state.font, m_state.halfPoints, m_state.bold, m_state.italic};
+}
+
 // A link is a HYPERLINK field around the runs that share its target; inside the quoted target
 // a backslash escapes '"' and '\\'. The instruction is read in the font in force, so it is
 // written through that font's code page like any text.
@@ -614,6 +643,7 @@ void Writer::openLink(const std::string& link)
     m_inLink = true;
     m_link = link;
     m_stateOutsideLink = m_state;
+    m_complexOutsideLink = m_complex;
 }
 
 void Writer::closeLink()
@@ -624,6 +654,7 @@ void Writer::closeLink()
     m_inLink = false;
     m_link.clear();
     m_state = m_stateOutsideLink;
+    m_complex = m_complexOutsideLink;
 }
 
 void Writer::writeText(const char16_t* text, std::size_t length, const Encoder& encoder, Characters characters)
@@ -649,8 +680,12 @@ void Writer::writeText(const char16_t* text, std::size_t length, const Encoder& 
             m_output.commit(output + count);
             index += count;
         }
-        if (index < length)
-            writeCharacter(text[index++], encoder, characters);
+        if (index < length) {
+            const char16_t character = text[index++];
+            if (characters == Characters::Document && character >= 0x0590 && unicode::isComplexScript(character))
+                writeComplexFormat();
+            writeCharacter(character, encoder, characters);
+        }
     }
 }
 

@@ -75,9 +75,14 @@ TEST(ProducerReading, FontTableInsideAUnicodePair)
 
 TEST(ProducerReading, NoteMarksKeepTheirFormat)
 {
-    const rtf::Document document = read(R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} next})");
+    const rtf::Document document = read(R"({\rtf1 massa.{\super\chftn}{\footnote\pard{\super\chftn} Note.} next)"
+                                        R"( bare\chftn{\footnote\pard\chftn Two.} after {\sub\chftn}{\footnote x}})");
     EXPECT_EQ(formatOf(document, u"1").vertical, rtf::VerticalAlignment::Superscript);
     EXPECT_EQ(formatOf(document, u" next").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u"2").vertical, rtf::VerticalAlignment::Superscript) << "a bare mark is raised";
+    EXPECT_EQ(formatOf(document, u" after").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u"3").vertical, rtf::VerticalAlignment::Subscript);
+    rtftest::expectRoundTrip(document, "note marks");
 }
 
 TEST(ProducerReading, SymbolFieldsShowInTheirFaceAndSize)
@@ -95,32 +100,64 @@ TEST(ProducerReading, SymbolFieldsShowInTheirFaceAndSize)
     EXPECT_EQ(formatOf(document, u"C").fontName, "Arial");
 }
 
-// Paragraph styles give their paragraph properties through their \sbasedon chains; the text's
-// character words are its whole character format, as in Word and LibreOffice.
-TEST(ProducerReading, StyleSheetParagraphProperties)
+// A paragraph takes what its style inherits through its \sbasedon chain; the style's own words
+// are the paragraph's to repeat, as Word repeats them, and count as defaults where it does not,
+// except its alignment, page break, strike-out and raised text. Word's own files: a heading style of \b\fs28 based on Normal's
+// \fs20 is written \pard\plain\s1\b\fs28, and a style with no words of its own as \pard\plain\s3,
+// whose text shows at Normal's 10 points. LibreOffice 7.4 reads every row below so.
+TEST(ProducerReading, StyleSheetProperties)
 {
     const rtf::Document document = read(
-        R"({\rtf1{\stylesheet{\ql\sb100 Normal;}{\s1\sbasedon0\qc\li720\b\fs40 Heading;}{\s2\sbasedon1\sa240 Sub;})"
-        R"({\s3\sbasedon4\qr Loop A;}{\s4\sbasedon3\ri360 Loop B;}{\*\cs10\additive\b Strong;}})"
+        R"({\rtf1{\stylesheet{\ql\sb100\fs20 Normal;}{\s1\sbasedon0\qc\li720\b\strike\fs40 Heading;})"
+        R"({\s2\sbasedon1\sa240 Sub;}{\s3\sbasedon4\qr Loop A;}{\s4\sbasedon3\ri360 Loop B;}{\*\cs10\additive\b Strong;})"
+        R"({\s5\sbasedon0 Plain;}{\s6\sbasedon5\rtlch\fs40\b\ltrch Hebrew;}})"
         R"(\pard\plain normal\par\pard\plain\s1 heading\par\pard\plain\s2 sub\par\pard\plain\s3 loop\par)"
-        R"(\pard\plain\s1\ql explicit {\cs10 strong}\par\pard\s9 unknown\par})");
-    EXPECT_EQ(visible(document), "normal¶heading¶sub¶loop¶explicit strong¶unknown");
-    EXPECT_EQ(paragraphOf(document, u"normal").spaceBefore, 100) << "style 0 is the default paragraph style";
-    const rtf::ParagraphFormat& heading = paragraphOf(document, u"heading");
-    EXPECT_EQ(heading.alignment, rtf::Alignment::Center);
-    EXPECT_EQ(heading.leftIndent, 720);
-    EXPECT_EQ(heading.spaceBefore, 100) << "from the style it is based on";
-    EXPECT_FALSE(formatOf(document, u"heading").bold);
-    EXPECT_EQ(formatOf(document, u"heading").halfPoints, 24);
-    const rtf::ParagraphFormat& sub = paragraphOf(document, u"sub");
-    EXPECT_EQ(sub.alignment, rtf::Alignment::Center);
-    EXPECT_EQ(sub.spaceAfter, 240);
-    const rtf::ParagraphFormat& loop = paragraphOf(document, u"loop");
-    EXPECT_EQ(loop.alignment, rtf::Alignment::Right) << "a cycle of \\sbasedon is cut";
-    EXPECT_EQ(loop.rightIndent, 360);
-    EXPECT_EQ(paragraphOf(document, u"explicit").alignment, rtf::Alignment::Left) << "explicit words after the style";
-    EXPECT_FALSE(formatOf(document, u"strong").bold);
-    EXPECT_EQ(paragraphOf(document, u"unknown").spaceBefore, 100);
+        R"(\pard\plain\s1\ql explicit {\cs10 strong}\par\pard unknown\par)"
+        R"(\pard\plain\s5 inherited {\plain still} {\fs30 mine}\par\pard\plain\fs16\s5 direct\par)"
+        R"(\pard\plain\s2 outer\par\pard after\par\pard\plain\s6 rtl\par})");
+    EXPECT_EQ(visible(document),
+              "normal¶heading¶sub¶loop¶explicit strong¶unknown¶inherited still mine¶direct¶outer¶after¶rtl");
+    rtftest::expectRoundTrip(document, "styled paragraphs");
+    struct Expected {
+        std::u16string_view text;
+        rtf::Alignment alignment;
+        int leftIndent;
+        int spaceBefore;
+        int spaceAfter;
+        int rightIndent;
+        int halfPoints;
+        bool bold;
+        bool strikeOut;
+    };
+    using enum rtf::Alignment;
+    for (const Expected& expected : {
+             Expected{u"normal", Left, 0, 0, 0, 0, 24, false, false}, // style 0's own words too
+             Expected{u"heading", Center, 0, 100, 0, 0, 24, false, true},
+             Expected{u"sub", Center, 720, 100, 0, 0, 40, true, true},
+             Expected{u"loop", Right, 0, 0, 0, 360, 24, false, false}, // a cycle of \sbasedon is cut
+             Expected{u"explicit", Left, 0, 100, 0, 0, 24, false, true},
+             Expected{u"strong", Left, 0, 100, 0, 0, 24, false, true}, // a character style's own words
+             Expected{u"unknown", Left, 0, 0, 0, 0, 24, false, false}, // \pard: what the old style gave goes
+             Expected{u"inherited", Left, 0, 100, 0, 0, 20, false, false},
+             Expected{u"still", Left, 0, 100, 0, 0, 20, false, false}, // \plain keeps what the style inherits
+             Expected{u"mine", Left, 0, 100, 0, 0, 30, false, false},
+             Expected{u"direct", Left, 0, 100, 0, 0, 16, false, false}, // the text's words before \s stay
+             Expected{u"outer", Center, 720, 100, 0, 0, 40, true, true},
+             Expected{u"after", Left, 0, 0, 0, 0, 24, false, false},
+             Expected{u"rtl", Left, 0, 100, 0, 0, 20, false, false}, // \rtlch\fs40\b: Hebrew letters' size
+         }) {
+        const std::string what = rtf::unicode::toUtf8(expected.text);
+        const rtf::ParagraphFormat& paragraph = paragraphOf(document, expected.text);
+        EXPECT_EQ(paragraph.alignment, expected.alignment) << what;
+        EXPECT_EQ(paragraph.leftIndent, expected.leftIndent) << what;
+        EXPECT_EQ(paragraph.spaceBefore, expected.spaceBefore) << what;
+        EXPECT_EQ(paragraph.spaceAfter, expected.spaceAfter) << what;
+        EXPECT_EQ(paragraph.rightIndent, expected.rightIndent) << what;
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        EXPECT_EQ(format.halfPoints, expected.halfPoints) << what;
+        EXPECT_EQ(format.bold, expected.bold) << what;
+        EXPECT_EQ(format.strikeOut, expected.strikeOut) << what;
+    }
 }
 
 // Word and WPS write a face for each kind of text: \loch for ASCII, \hich for the rest of the
@@ -146,6 +183,75 @@ TEST(ProducerReading, AssociatedFacesByScript)
     EXPECT_EQ(formatOf(document, u"ascii").fontName, "Arial");
     EXPECT_EQ(document.formatAt(document.text.find(u"中\u2029")).fontName, "Arial") << "\\plain and groups end the slots";
     EXPECT_EQ(formatOf(document, u"georgia").fontName, "Georgia") << "after \\ltrch a \\f is the run's face";
+}
+
+// Hebrew, Arabic and Thai letters have a face, size, weight and slant of their own. Word writes
+// them after \rtlch and the other characters' after \ltrch, each in either form (\f or \af, \fs
+// or \afs, \b or \ab): the last direction word says whose they are.
+TEST(ProducerReading, ComplexScriptLettersKeepTheirOwnFaceAndSize)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\ansi\ansicpg1255{\fonttbl{\f1\fswiss\fcharset0 Tahoma;}{\f2\fbidi\fnil\fcharset177 David;})"
+        R"({\f3\fnil\fcharset222 Thonburi;}})"
+        R"(\pard{\ltrch\fcs1 \af1\afs24\ab0 \rtlch\fcs0 \b\f2\fs20 \'f9\'ed |__|}\par)"
+        R"(\pard{\rtlch\fcs1 \af2\afs40\ai \ltrch\fcs0 \f1\fs20 e-mail \u1488?}\par)"
+        R"(\pard{\f3\fs192 \'e0 big}\par)"
+        R"(\pard{\rtlch\fs40\b \plain\ab \'e3 plain}\par})");
+    EXPECT_EQ(visible(document), "שם |__|¶e-mail א¶เ big¶ד plain");
+    rtftest::expectRoundTrip(document, "complex-script letters are saved with their own words");
+    struct Expected {
+        std::u16string_view text;
+        const char* face;
+        int halfPoints;
+        bool bold;
+        bool italic;
+    };
+    for (const Expected& expected : {
+             Expected{u"שם", "David", 20, true, false},
+             Expected{u"|__|", "Tahoma", 24, false, false},
+             Expected{u"e-mail", "Tahoma", 20, false, false},
+             Expected{u"א", "David", 40, false, true},
+             Expected{u"เ", "Thonburi", 24, false, false}, // \fs is not the Thai letter's size
+             Expected{u" big", "Thonburi", 192, false, false},
+             Expected{u"ד", "", 24, false, false}, // \plain ends \rtlch: \ab is the other letters' weight
+             Expected{u"plain", "", 24, true, false},
+         }) {
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        if (*expected.face != '\0')
+            EXPECT_EQ(format.fontName, expected.face) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.halfPoints, expected.halfPoints) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.bold, expected.bold) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.italic, expected.italic) << rtf::unicode::toUtf8(expected.text);
+    }
+}
+
+// Word for Mac and TextEdit name the classic Macintosh faces without their kind. The names stay,
+// as LibreOffice keeps them; the kind is added, so that a system without them shows a face of the
+// same kind: a serif for New York, a sans serif for Chicago, a fixed-pitch face for Monaco.
+TEST(ProducerReading, ClassicMacFacesKeepTheirNameAndGetTheirKind)
+{
+    const rtf::Document document = read(
+        R"({\rtf1\mac{\fonttbl{\f0\fnil Chicago;}{\f1\fnil\fcharset256 New York;}{\f2\fnil monaco;})"
+        R"({\f3\fdecor Geneva;}{\f4\fnil Arial;}{\f5\fnil Zapf Chancery;}})"
+        R"(\f0 chicago \f1 newyork \f2 fixed \f3 decor \f4 arial \f5 chancery})");
+    rtftest::expectRoundTrip(document, "classic Macintosh faces");
+    struct Expected {
+        std::u16string_view text;
+        const char* face;
+        int pitchAndFamily;
+    };
+    for (const Expected& expected : {
+             Expected{u"chicago", "Chicago", 0x20},
+             Expected{u"newyork", "New York", 0x10},
+             Expected{u"fixed", "monaco", 0x31},
+             Expected{u"decor", "Geneva", 0x50}, // the entry's own kind wins
+             Expected{u"arial", "Arial", 0},
+             Expected{u"chancery", "Zapf Chancery", 0x40},
+         }) {
+        const rtf::CharFormat& format = formatOf(document, expected.text);
+        EXPECT_EQ(format.fontName, expected.face) << rtf::unicode::toUtf8(expected.text);
+        EXPECT_EQ(format.pitchAndFamily, expected.pitchAndFamily) << rtf::unicode::toUtf8(expected.text);
+    }
 }
 
 TEST(ProducerReading, RaisedAndLoweredText)

@@ -15,7 +15,8 @@ TEST(ReaderWords, BodyLoopAndGeneralPathAgreeOnEveryWord)
 {
     const std::string head = R"({\rtf1{\fonttbl{\f0 Zero;}{\f1 One;}{\f7\fcharset204 Seven;}})"
                              R"({\colortbl;\red1\green2\blue3;\red4\green5\blue6;})";
-    const char* const states[] = {"", R"(\b\i\ul\strike\super\fs40\cf2\f1 )", R"(\dbch\f7\hich\f1\sub )"};
+    const char* const states[] = {"", R"(\b\i\ul\strike\super\fs40\cf2\f1 )", R"(\dbch\f7\hich\f1\sub )",
+                                  R"(\rtlch\f7\fs30\b\ltrch\ai\rtlch )"};
     const char* const parameters[] = {"", "0", "1", "7", "-3", "999"};
     std::size_t words = 0;
     for (const std::string_view name : rtf::keywordNames()) {

@@ -217,8 +217,9 @@ TEST(ProducerReading, ComplexScriptLettersKeepTheirOwnFaceAndSize)
              Expected{u"plain", "", 24, true, false},
          }) {
         const rtf::CharFormat& format = formatOf(document, expected.text);
-        if (*expected.face != '\0')
+        if (*expected.face != '\0') {
             EXPECT_EQ(format.fontName, expected.face) << rtf::unicode::toUtf8(expected.text);
+        }
         EXPECT_EQ(format.halfPoints, expected.halfPoints) << rtf::unicode::toUtf8(expected.text);
         EXPECT_EQ(format.bold, expected.bold) << rtf::unicode::toUtf8(expected.text);
         EXPECT_EQ(format.italic, expected.italic) << rtf::unicode::toUtf8(expected.text);

@@ -81,6 +81,8 @@ struct GroupState {
     int eastAsianFont = kSameFont;               ///< \dbch\f, \dbch\af: the face of East Asian text. Reset by \plain.
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
+    std::uint8_t tableLevel = 0;                 ///< \intbl \itap: how deep in tables the paragraph lies. Reset by \pard.
+    bool nestedTableProperties = false;          ///< inside {\*\nesttableprops}: row words describe a nested row
 };
 
 } // namespace rtf

@@ -163,6 +163,7 @@ void Reader::openGroup()
     m_state.ignorable = false;
     m_state.paragraphWords = false;
     m_state.textAtOpen = m_builder.length();
+    m_state.outerTableLevel = std::max(m_state.outerTableLevel, m_state.tableLevel);
 }
 
 void Reader::closeGroup()

@@ -82,6 +82,7 @@ struct GroupState {
     int textFont = kSameFont;                    ///< the face whose code page reads text bytes, when not the state's. Reset by \plain and \loch.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
     std::uint8_t tableLevel = 0;                 ///< \intbl \itap: how deep in tables the paragraph lies. Reset by \pard.
+    std::uint8_t outerTableLevel = 0;            ///< the deepest \itap of the groups around this one, when they opened
     bool nestedTableProperties = false;          ///< inside {\*\nesttableprops}: row words describe a nested row
 };
 

@@ -290,13 +290,14 @@ void Reader::closeTable(std::size_t level)
 }
 
 // A paragraph ended by \par or \page (not by \cell): tables deeper than it end, unless a row of
-// theirs waits for more cells.
+// theirs waits for more cells. A paragraph whose \pard sits in a group inside a table's cell (as
+// pandoc writes each cell's paragraphs) counts at the level of the groups around it.
 void Reader::tableParagraphEnded()
 {
     TableReaderState& tables = m_tables;
     if (tables.endingCell)
         return;
-    const std::size_t level = m_state.tableLevel;
+    const std::size_t level = std::max(m_state.tableLevel, m_state.outerTableLevel);
     tables.endedAt[level] = paragraphBeingRead();
     if (tables.openDepth <= level) [[likely]]
         return;

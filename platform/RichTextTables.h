@@ -9,10 +9,14 @@
 // and the first cell of a row the row's, so that a table shown and taken back is the table it
 // was; a table that came from elsewhere (pasted HTML) is described from its Qt formats.
 //
-// Positions: Qt's text has one character where a table starts and one where it ends, and one
-// paragraph separator before each cell but the first; each counts as a break (CR LF) in the
-// plain text and the selection positions, like a paragraph end. The model has no characters
-// for them: a cell's last paragraph ends with U+2029 as any other.
+// Positions: Qt's text has one character where a table starts (it ends the paragraph before
+// the table), one paragraph separator where each cell but the first starts (it ends the cell
+// before), and one character where the table ends (it ends the last cell). Each counts as one
+// break (CR LF) in the plain text and the selection positions, like any paragraph end; so the
+// plain text of a table is the model's, where a cell's last paragraph ends with U+2029 as any
+// other. A table at the start of the document or of a cell has an empty block before it, and one
+// at the document's end an empty block after it, that are no paragraph (kTableEdgeProperty):
+// each adds one break there.
 
 #include "Document.h"
 

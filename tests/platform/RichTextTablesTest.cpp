@@ -90,3 +90,48 @@ TEST(RichTextTables, GridAndMerges)
 }
 
 } // namespace
+
+namespace {
+
+// The plain text and its positions count every boundary of Qt's table as one break (CR LF): the
+// table's start stands where the paragraph before it ends, each cell's start after the first
+// where the cell before ends, the table's end where its last cell ends. So the plain text is the
+// model's, each paragraph end a break, whether it ends a cell or not.
+TEST(RichTextTables, PlainTextCountsEachTableBoundaryAsABreak)
+{
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, readRtf(R"({\rtf1 Before\par\trowd\cellx1000\cellx2000\pard\intbl A\cell B\cell\row
+\trowd\cellx1000\cellx2000\pard\intbl C\cell D\cell\row\pard After})"));
+    const PlainTextIndex index(shown.toRawText());
+    EXPECT_EQ(index.text(), QString("Before\r\nA\r\nB\r\nC\r\nD\r\nAfter"));
+    for (const QString word : {QString("A"), QString("D"), QString("After")}) {
+        const int found = index.indexOf(word);
+        ASSERT_GE(found, 0) << word.toStdString();
+        QTextCursor cursor(&shown);
+        cursor.setPosition(index.toCursorPosition(found));
+        cursor.setPosition(index.toCursorPosition(found + int(word.size())), QTextCursor::KeepAnchor);
+        EXPECT_EQ(cursor.selectedText(), word);
+        EXPECT_EQ(index.toTextPosition(cursor.selectionStart()), found);
+    }
+}
+
+// Typing in a cell and Enter there stay in the cell; Save keeps the table.
+TEST(RichTextTables, EditsInACellKeepTheTable)
+{
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, readRtf(R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl A\cell B\cell\row\pard After\par})"));
+    QTextCursor cursor = shown.find("A");
+    cursor.clearSelection();
+    cursor.insertText("x");
+    cursor.insertBlock();
+    cursor.insertText("y");
+    const rtf::Document back = RichTextBridge::toModel(shown);
+    ASSERT_EQ(back.tables.size(), 1u);
+    EXPECT_EQ(rtf::visibleText(back), "Ax\ny\tB\nAfter\n");
+    EXPECT_EQ(back.tables[0].rows[0].cells[0].paragraphCount, 2u);
+    const std::optional<rtf::Document> saved = rtf::readRtf(rtf::writeRtf(back));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->tables, back.tables);
+}
+
+} // namespace

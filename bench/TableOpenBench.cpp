@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +24,7 @@ const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consect
 
 // Rows of four bordered cells; `rowsPerTable` rows make a table, and a paragraph separates tables.
 // With `tables` false, the same words as one paragraph per cell.
-std::string document(std::size_t bytes, std::size_t rowsPerTable, bool tables)
+std::string document(std::size_t bytes, std::size_t rowsPerTable, bool tables, std::size_t maxRows)
 {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\n";
     rtf.reserve(bytes + 4096);
@@ -33,7 +34,7 @@ std::string document(std::size_t bytes, std::size_t rowsPerTable, bool tables)
         definition += border + "\\cellx" + std::to_string(cell * 2000);
     std::size_t word = 0;
     std::size_t row = 0;
-    while (rtf.size() < bytes) {
+    while (rtf.size() < bytes && row < maxRows) {
         if (tables)
             rtf += definition + "\n";
         for (int cell = 0; cell < 4; ++cell) {
@@ -72,10 +73,10 @@ double open(const std::string& rtf, std::size_t* cells)
     return seconds;
 }
 
-void compare(const char* what, std::size_t bytes, std::size_t rowsPerTable)
+void compare(const char* what, std::size_t bytes, std::size_t rowsPerTable, std::size_t maxRows = SIZE_MAX)
 {
-    const std::string withTables = document(bytes, rowsPerTable, true);
-    const std::string baseline = document(bytes, rowsPerTable, false);
+    const std::string withTables = document(bytes, rowsPerTable, true, maxRows);
+    const std::string baseline = document(bytes, rowsPerTable, false, maxRows);
     std::size_t cells = 0;
     const double tables = open(withTables, &cells);
     const double plain = open(baseline, nullptr);
@@ -91,6 +92,6 @@ int main(int argc, char** argv)
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
     compare("tables of 20 rows", std::size_t(megabytes * 1024 * 1024), 20);
     if (argc <= 1)
-        compare("one table of 100,000 cells", 100'000 / 4 * 118, 100'000 / 4);
+        compare("one table of 100,000 cells", SIZE_MAX, 100'000 / 4, 100'000 / 4);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QUrl>
 
@@ -756,6 +757,13 @@ rtf::Document selectionToModel(const QTextCursor& cursor)
 {
     if (!cursor.hasSelection() || !cursor.document())
         return rtf::Document();
+    if (cursor.hasComplexSelection()) {
+        // Cells selected in a table: Qt's fragment of them is a table of those cells.
+        QTextDocument cells;
+        cells.setDefaultFont(cursor.document()->defaultFont());
+        QTextCursor(&cells).insertFragment(QTextDocumentFragment(cursor));
+        return toModel(cells);
+    }
     return toModel(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd());
 }
 

@@ -135,3 +135,34 @@ TEST(RichTextTables, EditsInACellKeepTheTable)
 }
 
 } // namespace
+
+namespace {
+
+// Cells selected in a table copy as a table of those cells; a table pasted at the cursor is a table.
+TEST(RichTextTables, CopyOfCellsAndPasteOfATable)
+{
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, readRtf(R"({\rtf1 Before\par\trowd\cellx1000\cellx2000\cellx3000\pard\intbl A\cell B\cell C\cell\row
+\trowd\cellx1000\cellx2000\cellx3000\pard\intbl D\cell E\cell F\cell\row\pard After})"));
+    QTextTable* table = tablesOf(shown.rootFrame()).at(0);
+    QTextCursor cursor(&shown);
+    cursor.setPosition(table->cellAt(0, 1).firstPosition());
+    cursor.setPosition(table->cellAt(1, 2).firstPosition(), QTextCursor::KeepAnchor);
+    ASSERT_TRUE(cursor.hasComplexSelection());
+    const rtf::Document copied = RichTextBridge::selectionToModel(cursor);
+    ASSERT_EQ(copied.tables.size(), 1u);
+    EXPECT_EQ(copied.tables[0].rows.size(), 2u);
+    EXPECT_EQ(copied.tables[0].rows[0].cells.size(), 2u);
+    EXPECT_NE(rtf::visibleText(copied).find("B\tC\nE\tF"), std::string::npos) << rtf::visibleText(copied);
+
+    QTextDocument target;
+    QTextCursor at(&target);
+    at.insertText("Testo ");
+    RichTextBridge::insertDocument(at, readRtf(kSamples[0][1]));
+    EXPECT_EQ(tablesOf(target.rootFrame()).size(), 1u);
+    const rtf::Document pasted = RichTextBridge::toModel(target);
+    ASSERT_EQ(pasted.tables.size(), 1u);
+    EXPECT_EQ(rtf::visibleText(pasted), "Testo Before\nA\tB\nB2\nC\tD\nAfter\n");
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 //
 //   bench_table_open            a 10 MB document of many small tables, and one table of 100,000 cells
 //   bench_table_open MB         the document of many small tables at that size
+//   bench_table_open - CELLS    one table of that many cells
 
 #include "RichTextBridge.h"
 #include "Rtf.h"
@@ -58,12 +59,16 @@ double open(const std::string& rtf, std::size_t* cells)
     const auto start = std::chrono::steady_clock::now();
     QTextEdit edit;
     edit.resize(800, 600);
+    const auto since = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     const std::optional<rtf::Document> model = rtf::readRtf(rtf);
+    const double read = since();
     RichTextBridge::fillDocument(*edit.document(), *model);
+    const double filled = since();
     edit.show();
     QApplication::processEvents();
     (void)edit.grab();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = since();
+    std::fprintf(stderr, "  read %.3f s, into Qt's document %.3f s, shown %.3f s\n", read, filled - read, seconds - filled);
     if (cells != nullptr) {
         *cells = 0;
         for (const rtf::Table& table : model->tables)
@@ -89,6 +94,11 @@ void compare(const char* what, std::size_t bytes, std::size_t rowsPerTable, std:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    if (argc > 2) {
+        const std::size_t cells = std::size_t(std::atol(argv[2]));
+        compare("one table", SIZE_MAX, cells / 4, cells / 4);
+        return 0;
+    }
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
     compare("tables of 20 rows", std::size_t(megabytes * 1024 * 1024), 20);
     if (argc <= 1)

@@ -208,6 +208,11 @@ static TableRow makeRow(const TableReaderState::RowDefinition& definition, std::
         fill(Side::Bottom, rowBorders[2], rowBorders[4]);
         fill(Side::Left, index == 0 ? rowBorders[1] : rowBorders[5], rowBorders[5]);
         fill(Side::Right, index + 1 == cells.size() ? rowBorders[3] : rowBorders[5], rowBorders[5]);
+        // A width or colour given with no line draws nothing.
+        for (BorderLine& line : cell.borders) {
+            if (line.style == BorderStyle::None)
+                line = {};
+        }
         row.cells.push_back(cell);
     }
     cells.clear();

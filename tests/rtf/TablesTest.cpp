@@ -80,6 +80,7 @@ TEST(Tables, ReaderBuildsRowsAndCellsFromWellAndBadlyFormedMarkup)
          "[In A¶In B¶Outer] 2[In A|In B]", "In A→In B¶Outer¶After"},
         {"\\nestrow with no table around it", R"({\rtf1\pard\intbl\itap2 A\nestcell\nestrow\pard B\par})", "", "A¶B"},
         {"\\row with no cells", R"({\rtf1\trowd\cellx1000\row A})", "", "A"},
+        {"a border's width with no line", R"({\rtf1\trowd\clbrdrb\brdrw30\brdrcf1\cellx1000\pard\intbl A\cell\row})", "[A]", "A"},
     };
     for (const ShapeCase& test : cases) {
         const rtf::Document document = read(test.rtf);

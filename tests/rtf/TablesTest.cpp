@@ -141,7 +141,7 @@ TEST(Tables, CapsKeepTheText)
     // More than Word's 63 cells: the text of the rest stays in the last cell.
     std::string cells = "{\\rtf1\\trowd\\pard\\intbl ";
     for (int cell = 0; cell < 70; ++cell)
-        cells += "c" + std::to_string(cell) + "\\cell ";
+        cells += 'c' + std::to_string(cell) + "\\cell ";
     cells += "\\row}";
     const rtf::Document wide = read(cells);
     ASSERT_EQ(wide.tables.size(), 1u);
@@ -191,7 +191,10 @@ TEST(Tables, ModelsThatBreakTheRulesAreWrittenAsParagraphs)
     rtf::Document document = read("{\\rtf1 A\\par B\\par C}");
     rtf::Table table;
     rtf::TableRow row;
-    row.cells.push_back(rtf::TableCell{.firstParagraph = 1, .paragraphCount = 5});
+    rtf::TableCell cell;
+    cell.firstParagraph = 1;
+    cell.paragraphCount = 5;
+    row.cells.push_back(cell);
     table.rows.push_back(row);
     document.tables.push_back(table);
     const std::optional<rtf::Document> again = rtf::readRtf(rtf::writeRtf(document));

@@ -104,7 +104,7 @@ TEST(RichTextTables, PlainTextCountsEachTableBoundaryAsABreak)
 \trowd\cellx1000\cellx2000\pard\intbl C\cell D\cell\row\pard After})"));
     const PlainTextIndex index(shown.toRawText());
     EXPECT_EQ(index.text(), QString("Before\r\nA\r\nB\r\nC\r\nD\r\nAfter"));
-    for (const QString word : {QString("A"), QString("D"), QString("After")}) {
+    for (const QString& word : {QString("A"), QString("D"), QString("After")}) {
         const int found = index.indexOf(word);
         ASSERT_GE(found, 0) << word.toStdString();
         QTextCursor cursor(&shown);

@@ -66,9 +66,11 @@ double open(const std::string& rtf, std::size_t* cells)
     const double filled = since();
     edit.show();
     QApplication::processEvents();
+    const double laidOut = since();
     (void)edit.grab();
     const double seconds = since();
-    std::fprintf(stderr, "  read %.3f s, into Qt's document %.3f s, shown %.3f s\n", read, filled - read, seconds - filled);
+    std::fprintf(stderr, "  read %.3f s, into Qt's document %.3f s, laid out %.3f s, painted %.3f s\n", read, filled - read,
+                 laidOut - filled, seconds - laidOut);
     if (cells != nullptr) {
         *cells = 0;
         for (const rtf::Table& table : model->tables)

@@ -1,11 +1,15 @@
 #include "RichTextBridge.h"
 
+#include "RichTextTables.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QUrl>
 
 #include <atomic>
@@ -296,6 +300,13 @@ public:
         }
         std::size_t paragraph = 0;
         std::size_t picture = 0;
+        std::optional<tables::TableWriter> tables;
+        if (!m_document.tables.empty())
+            tables.emplace(m_document);
+        if (tables && tables->empty())
+            tables.reset();
+        if (tables && tables->startParagraph(m_cursor, 0, placement == Placement::ReplaceAll))
+            m_cursor.setBlockFormat(blockFormat(0));
         for (std::size_t runIndex = 0; runIndex < m_document.runs.size(); ++runIndex) {
             const std::size_t start = std::min(m_document.runs[runIndex].start, text.size());
             const std::size_t end = runIndex + 1 < m_document.runs.size()
@@ -314,12 +325,26 @@ public:
                 pending = position + 1;
                 if (character == rtf::kParagraphEnd) {
                     ++paragraph;
-                    if (placement == Placement::ReplaceAll) {
+                    if (tables && placement == Placement::AtCursor)
+                        m_cursor.setBlockFormat(blockFormat(paragraph - 1));
+                    bool fresh = false;
+                    if (tables && tables->endParagraph(m_cursor, paragraph - 1)) {
+                        // The cursor went on to the next cell, or past the table.
+                        // The character before the block is the cell's or the table's own: the format
+                        // of the paragraph mark joins its properties rather than replacing them.
+                        m_cursor.setBlockFormat(blockFormat(paragraph));
+                        m_cursor.mergeBlockCharFormat(format);
+                        fresh = true;
+                    } else if (tables && tables->startsTable(paragraph)) {
+                        // The table that follows ends this paragraph.
+                    } else if (placement == Placement::ReplaceAll) {
                         m_cursor.insertBlock(blockFormat(paragraph), format);
                     } else {
                         m_cursor.setBlockFormat(blockFormat(paragraph - 1));
                         m_cursor.insertBlock(tail, format);
                     }
+                    if (tables && tables->startParagraph(m_cursor, paragraph, fresh))
+                        m_cursor.setBlockFormat(blockFormat(paragraph));
                     m_line.started();
                 } else if (character == rtf::kObject) {
                     if (picture < m_document.pictures.size())
@@ -335,6 +360,8 @@ public:
             if (end > pending)
                 m_line.insert(text, pending, end, format);
         }
+        if (tables)
+            tables->finish(m_cursor, placement == Placement::ReplaceAll);
     }
 
 private:
@@ -375,6 +402,7 @@ public:
     Extractor(const QTextDocument& source, rtf::Document& result)
         : m_source(source)
         , m_base(source.defaultFont())
+        , m_result(result)
         , m_builder(result)
     {
     }
@@ -383,9 +411,17 @@ public:
     {
         // The text is at most as long as the stretch: written in place, it grows without copies.
         m_builder.reserveText(std::size_t(end - start));
+        std::optional<tables::TableReader> tables;
+        if (!m_source.rootFrame()->childFrames().isEmpty())
+            tables.emplace(m_source, start, end);
+        if (tables && tables->empty())
+            tables.reset();
+        std::size_t paragraph = 0;
         bool firstBlock = true;
         for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
              block = block.next()) {
+            if (tables && tables::isTableEdge(block))
+                continue;
             if (!firstBlock) {
                 // The separator before this block ends the previous paragraph; it carries this block's char format.
                 if (block.position() - 1 >= end)
@@ -394,11 +430,21 @@ public:
                 if (!separator.hasProperty(kSoftBreakProperty)) {
                     m_builder.setCharFormatIndex(modelCharFormat(block.charFormatIndex(), [&] { return separator; }));
                     m_builder.endParagraph();
+                    ++paragraph;
+                    // Cells merged away in Qt's table keep an empty paragraph each in the model.
+                    for (std::size_t count = tables ? tables->placeholdersBefore(block) : 0; count > 0; --count) {
+                        m_builder.setParagraphFormat(rtf::ParagraphFormat());
+                        tables->placeholder(paragraph);
+                        m_builder.endParagraph();
+                        ++paragraph;
+                    }
                     m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
                 }
             } else {
                 m_builder.setParagraphFormat(paragraphFormat(block.blockFormatIndex(), block.blockFormat()));
             }
+            if (tables)
+                tables->blockStarts(block, paragraph);
             firstBlock = false;
             const QString text = block.text();
             // Fragments follow each other without gaps; counting beats asking each for its position.
@@ -415,6 +461,8 @@ public:
             }
         }
         m_builder.finish();
+        if (tables)
+            m_result.tables = tables->finish();
     }
 
 private:
@@ -603,6 +651,7 @@ private:
 
     const QTextDocument& m_source;
     const QFont m_base;
+    rtf::Document& m_result;
     rtf::DocumentBuilder m_builder;
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
@@ -716,6 +765,13 @@ rtf::Document selectionToModel(const QTextCursor& cursor)
 {
     if (!cursor.hasSelection() || !cursor.document())
         return rtf::Document();
+    if (cursor.hasComplexSelection()) {
+        // Cells selected in a table: Qt's fragment of them is a table of those cells.
+        QTextDocument cells;
+        cells.setDefaultFont(cursor.document()->defaultFont());
+        QTextCursor(&cells).insertFragment(QTextDocumentFragment(cursor));
+        return toModel(cells);
+    }
     return toModel(*cursor.document(), cursor.selectionStart(), cursor.selectionEnd());
 }
 

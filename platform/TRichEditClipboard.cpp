@@ -299,10 +299,25 @@ private:
         return *m_html;
     }
 
-    // As Qt gives a selection's plain text: each paragraph or line break a LF, a no-break space a space.
+    // As Qt gives a selection's plain text: each paragraph or line break a LF, a no-break space a
+    // space; in a table, a tab between the cells of a row, as word processors copy them.
     QString plainText() const
     {
         QString text = QString::fromUtf16(m_model.text.data(), qsizetype(m_model.text.size()));
+        const rtf::TableIndex tables(m_model);
+        if (!tables.empty()) {
+            auto cellEnd = tables.cellEnds().begin();
+            std::size_t paragraph = 0;
+            for (qsizetype at = 0; at < text.size(); ++at) {
+                if (text[at] != QChar::ParagraphSeparator)
+                    continue;
+                while (cellEnd != tables.cellEnds().end() && cellEnd->paragraph < paragraph)
+                    ++cellEnd;
+                if (cellEnd != tables.cellEnds().end() && cellEnd->paragraph == paragraph && !cellEnd->lastInRow)
+                    text[at] = QLatin1Char('\t');
+                ++paragraph;
+            }
+        }
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         text.replace(QChar::Nbsp, QLatin1Char(' '));

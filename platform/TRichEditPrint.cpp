@@ -12,9 +12,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -116,6 +118,8 @@ private:
         qreal bottom;
         qreal right;
         bool startsPage; ///< the first line of a paragraph that begins a new page
+        qreal rowTop = 0;    ///< the top of the table row the line is in (of the outermost table), else its own
+        qreal rowBottom = 0; ///< the bottom of that row, else its own
     };
 
     /// What one page shows: the layout's strip from top to bottom, drawn at `scale`.
@@ -147,12 +151,20 @@ private:
                     bottom = line.top;
             }
             // ...and above every line beside it that it would cut, as a table's cells
-            // stand side by side.
+            // stand side by side, and above a table row that starts on this page and that
+            // it would cut, unless the row is taller than a page.
             for (bool moved = true; moved;) {
                 moved = false;
                 for (auto at = from; at != m_byTop.end() && m_lines[*at].top < bottom; ++at) {
-                    if (m_lines[*at].bottom > bottom) {
-                        bottom = m_lines[*at].top;
+                    const Line& line = m_lines[*at];
+                    if (line.bottom > bottom) {
+                        bottom = line.top;
+                        moved = true;
+                        break;
+                    }
+                    if (line.rowBottom > bottom && line.rowTop > top && line.rowTop < bottom
+                        && line.rowBottom - line.rowTop <= pageHeight) {
+                        bottom = line.rowTop;
                         moved = true;
                         break;
                     }
@@ -240,6 +252,7 @@ private:
                                    blockArea.left() + line.x() + line.naturalTextWidth(), startsPage && i == 0});
             }
         }
+        keepRowsTogether();
         if (m_lines.empty())
             m_lines.push_back({0, 0, 0, 0, false});
         m_lines.front().position = 0;
@@ -248,6 +261,43 @@ private:
             m_byTop[i] = int(i);
         std::stable_sort(m_byTop.begin(), m_byTop.end(),
                          [this](int left, int right) { return m_lines[left].top < m_lines[right].top; });
+    }
+
+    // Each line of a table's cell learns the extent of its row in the outermost table.
+    void keepRowsTogether()
+    {
+        for (Line& line : m_lines) {
+            line.rowTop = line.top;
+            line.rowBottom = line.bottom;
+        }
+        if (m_document->rootFrame()->childFrames().isEmpty())
+            return;
+        std::map<std::pair<const QTextTable*, int>, std::pair<qreal, qreal>> rows;
+        std::vector<std::pair<const QTextTable*, int>> rowOfLine(m_lines.size(), {nullptr, 0});
+        for (std::size_t index = 0; index < m_lines.size(); ++index) {
+            QTextCursor place(m_document.get());
+            place.setPosition(m_lines[index].position);
+            QTextTable* table = place.currentTable();
+            if (table == nullptr)
+                continue;
+            while (auto* around = qobject_cast<QTextTable*>(table->parentFrame()))
+                table = around;
+            const int row = table->cellAt(m_lines[index].position).row();
+            const auto key = std::pair<const QTextTable*, int>(table, row);
+            const auto [at, added] = rows.try_emplace(key, m_lines[index].top, m_lines[index].bottom);
+            if (!added) {
+                at->second.first = std::min(at->second.first, m_lines[index].top);
+                at->second.second = std::max(at->second.second, m_lines[index].bottom);
+            }
+            rowOfLine[index] = key;
+        }
+        for (std::size_t index = 0; index < m_lines.size(); ++index) {
+            if (rowOfLine[index].first == nullptr)
+                continue;
+            const auto& extent = rows[rowOfLine[index]];
+            m_lines[index].rowTop = extent.first;
+            m_lines[index].rowBottom = extent.second;
+        }
     }
 
     QImage m_device;

@@ -86,7 +86,8 @@ const CharFormat& Document::formatAt(std::size_t position) const
 
 bool Document::sameContent(const Document& other) const
 {
-    if (text != other.text || pictures != other.pictures || paragraphs.size() != other.paragraphs.size())
+    if (text != other.text || pictures != other.pictures || paragraphs.size() != other.paragraphs.size()
+        || tables != other.tables)
         return false;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (paragraphFormatOf(*this, paragraphs[index]) != paragraphFormatOf(other, other.paragraphs[index]))
@@ -372,11 +373,22 @@ std::string visibleText(const Document& document)
 {
     std::u16string lines;
     lines.reserve(document.text.size() + 1);
+    // A cell's end is a tab unless it ends its row.
+    const TableIndex tables(document);
+    auto cellEnd = tables.cellEnds().begin();
+    std::size_t paragraph = 0;
     for (const char16_t character : document.text) {
-        if (character == kParagraphEnd || character == kLineBreak)
+        if (character == kParagraphEnd) {
+            while (cellEnd != tables.cellEnds().end() && cellEnd->paragraph < paragraph)
+                ++cellEnd;
+            const bool tab = cellEnd != tables.cellEnds().end() && cellEnd->paragraph == paragraph && !cellEnd->lastInRow;
+            lines.push_back(tab ? u'\t' : u'\n');
+            ++paragraph;
+        } else if (character == kLineBreak) {
             lines.push_back(u'\n');
-        else if (character != kObject)
+        } else if (character != kObject) {
             lines.push_back(character);
+        }
     }
     lines.push_back(u'\n');
     return unicode::toUtf8(lines);

@@ -14,6 +14,7 @@
 // that name one face or one link share its string.
 
 #include "SharedString.h"
+#include "Tables.h"
 
 #include <compare>
 #include <cstddef>
@@ -104,6 +105,7 @@ struct Document {
     std::vector<FormatRun> runs;                   ///< sorted by start, first at 0, no two adjacent with one format
     std::vector<std::uint32_t> paragraphs;         ///< format of each paragraph: count(kParagraphEnd) + 1 entries
     std::vector<Picture> pictures;                 ///< one per kObject in text, in order
+    std::vector<Table> tables;                     ///< see Tables.h
 
     Document();
 

@@ -27,7 +27,7 @@ constexpr std::uint64_t packShort(std::string_view word)
 }
 
 // Tries odd multipliers from a fixed sequence until one sends every short keyword to a slot of
-// its own. With 4096 slots for about 150 words, one multiplier in a dozen or so does; the
+// its own. With 8192 slots for about 260 words, one multiplier in some dozens does; the
 // static_assert below stops the build should a new keyword ever make the search fail.
 constexpr ShortKeywordTable buildShortTable()
 {
@@ -42,24 +42,32 @@ constexpr ShortKeywordTable buildShortTable()
         candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
         candidate = (candidate ^ (candidate >> 31)) | 1;
 
-        ShortKeywordTable table;
-        table.multiplier = candidate;
+        // The candidate is tried on the slots' claims alone; the table is filled only for the one that works.
         bool collided = false;
         for (const Entry& entry : kEntries) {
             if (entry.name.size() > kShortWordLength)
                 continue;
             const std::uint64_t packed = packShort(entry.name);
             const std::size_t slot = (packed * candidate) >> (64 - ShortKeywordTable::kBits);
-            if (claimedBy[slot] == attempt && table.words[slot] != packed) {
+            if (claimedBy[slot] == attempt) {
                 collided = true;
                 break;
             }
             claimedBy[slot] = attempt;
+        }
+        if (collided)
+            continue;
+        ShortKeywordTable table;
+        table.multiplier = candidate;
+        for (const Entry& entry : kEntries) {
+            if (entry.name.size() > kShortWordLength)
+                continue;
+            const std::uint64_t packed = packShort(entry.name);
+            const std::size_t slot = (packed * candidate) >> (64 - ShortKeywordTable::kBits);
             table.words[slot] = packed;
             table.keywords[slot] = entry.keyword;
         }
-        if (!collided)
-            return table;
+        return table;
     }
     return ShortKeywordTable{};
 }

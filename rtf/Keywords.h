@@ -46,7 +46,7 @@ namespace rtf {
     X(fi, FirstLineIndent) X(sb, SpaceBefore) X(sa, SpaceAfter) X(tx, TabPosition) X(tb, BarTab) \
     X(tqc, TabCenter) X(tqr, TabRight) X(tqdec, TabDecimal) X(pagebb, PageBreakBefore) \
     X(par, Paragraph) X(sect, Paragraph) X(line, Line) X(page, Page) X(tab, Tab) X(cell, Cell) \
-    X(nestcell, Cell) X(row, Row) X(nestrow, Row) \
+    X(nestcell, NestedCell) X(row, Row) X(nestrow, NestedRow) \
     X(emdash, EmDash) X(endash, EnDash) X(emspace, EmSpace) X(enspace, EnSpace) X(qmspace, QuarterEmSpace) \
     X(bullet, Bullet) X(lquote, LeftQuote) X(rquote, RightQuote) X(ldblquote, LeftDoubleQuote) \
     X(rdblquote, RightDoubleQuote) X(zwj, ZeroWidthJoiner) X(zwnj, ZeroWidthNonJoiner) \
@@ -68,7 +68,28 @@ namespace rtf {
     X(wgrffmtfilter, Ignorable) X(fchars, Ignorable) X(lchars, Ignorable) X(pgptbl, Ignorable) \
     X(ftnsep, Ignorable) X(ftnsepc, Ignorable) X(ftncn, Ignorable) X(aftnsep, Ignorable) \
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
-    X(protusertbl, Ignorable) X(passwordhash, Ignorable)
+    X(protusertbl, Ignorable) X(passwordhash, Ignorable) \
+    ZNS_RTF_TABLE_KEYWORDS(X)
+
+// The words of tables: rows, cells, their borders and shading. Word writes a cell's left padding as
+// \clpadt and its top padding as \clpadl, and other programs follow it.
+#define ZNS_RTF_TABLE_KEYWORDS(X) \
+    X(trowd, RowDefaults) X(cellx, CellRight) X(intbl, InTable) X(itap, TableLevel) X(trql, RowAlignLeft) \
+    X(trqc, RowAlignCenter) X(trqr, RowAlignRight) X(trleft, RowLeft) X(trgaph, RowGap) X(trrh, RowHeight) \
+    X(trhdr, RowHeader) X(trpaddl, RowPadLeft) X(trpaddt, RowPadTop) X(trpaddb, RowPadBottom) X(trpaddr, RowPadRight) \
+    X(clbrdrt, CellBorderTop) X(clbrdrl, CellBorderLeft) X(clbrdrb, CellBorderBottom) X(clbrdrr, CellBorderRight) \
+    X(trbrdrt, RowBorderTop) X(trbrdrl, RowBorderLeft) X(trbrdrb, RowBorderBottom) X(trbrdrr, RowBorderRight) \
+    X(trbrdrh, RowBorderInnerH) X(trbrdrv, RowBorderInnerV) \
+    X(brdrnone, BorderNone) X(brdrnil, BorderNone) X(brdrtbl, BorderNone) X(brdrs, BorderSingle) \
+    X(brdrhair, BorderSingle) X(brdrsh, BorderShadow) X(brdrth, BorderThick) X(brdrdb, BorderDouble) \
+    X(brdrtriple, BorderDouble) X(brdrdot, BorderDotted) X(brdrdash, BorderDashed) X(brdrdashsm, BorderDashed) \
+    X(brdrdashd, BorderDashed) X(brdrw, BorderWidth) X(brdrcf, BorderColor) \
+    X(brdrt, ParagraphBorder) X(brdrb, ParagraphBorder) X(brdrl, ParagraphBorder) X(brdrr, ParagraphBorder) \
+    X(box, ParagraphBorder) X(brdrbtw, ParagraphBorder) X(brdrbar, ParagraphBorder) \
+    X(clcbpat, CellBackground) X(clcfpat, CellPattern) X(clshdng, CellShading) X(clpadl, CellPadTop) \
+    X(clpadt, CellPadLeft) X(clpadb, CellPadBottom) X(clpadr, CellPadRight) X(clvertalt, CellAlignTop) \
+    X(clvertalc, CellAlignCenter) X(clvertalb, CellAlignBottom) X(clmgf, CellMergeFirst) X(clmrg, CellMerge) \
+    X(clvmgf, CellVerticalMergeFirst) X(clvmrg, CellVerticalMerge)
 
 enum class Keyword : std::uint8_t {
     Unknown,
@@ -86,7 +107,15 @@ enum class Keyword : std::uint8_t {
     Page, Tab, Cell, Row, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
     LeftDoubleQuote, RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
     PngBlip, JpegBlip, OtherBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
-    PictureScaleY, Ignorable,
+    PictureScaleY, Ignorable, NestedCell, NestedRow,
+    // Tables
+    RowDefaults, CellRight, InTable, TableLevel, RowAlignLeft, RowAlignCenter, RowAlignRight, RowLeft, RowGap,
+    RowHeight, RowHeader, RowPadLeft, RowPadTop, RowPadBottom, RowPadRight, CellBorderTop, CellBorderLeft,
+    CellBorderBottom, CellBorderRight, RowBorderTop, RowBorderLeft, RowBorderBottom, RowBorderRight, RowBorderInnerH,
+    RowBorderInnerV, BorderNone, BorderSingle, BorderShadow, BorderThick, BorderDouble, BorderDotted, BorderDashed,
+    BorderWidth, BorderColor, ParagraphBorder, CellBackground, CellPattern, CellShading, CellPadTop, CellPadLeft,
+    CellPadBottom, CellPadRight, CellAlignTop, CellAlignCenter, CellAlignBottom, CellMergeFirst, CellMerge,
+    CellVerticalMergeFirst, CellVerticalMerge,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.
@@ -102,7 +131,7 @@ inline constexpr std::size_t kShortWordLength = 8;
 // first letter in the lowest byte: one multiplication and one comparison find a word, with no
 // loop, since the reader looks up a word every few bytes of a densely formatted file.
 struct ShortKeywordTable {
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 13;
     std::uint64_t multiplier = 0;
     std::array<std::uint64_t, std::size_t{1} << kBits> words{};
     std::array<Keyword, std::size_t{1} << kBits> keywords{};

@@ -123,8 +123,9 @@ Document Reader::read()
             report(Problem::AfterEnd, "text after the document's closing brace is ignored");
     }
     // The last \par closes the last paragraph rather than opening an empty one, as in the
-    // files WordPad and Word write; a pending cell end has nothing after it to separate.
+    // files WordPad and Word write.
     m_pending = Pending::None;
+    finishTables();
     m_builder.finish();
     faces::mapSymbolCharacters(m_document, m_builder);
     return std::move(m_document);
@@ -162,6 +163,7 @@ void Reader::openGroup()
     m_state.ignorable = false;
     m_state.paragraphWords = false;
     m_state.textAtOpen = m_builder.length();
+    m_state.outerTableLevel = std::max(m_state.outerTableLevel, m_state.tableLevel);
 }
 
 void Reader::closeGroup()

@@ -6,6 +6,7 @@
 #include "Codepage.h"
 #include "Keywords.h"
 #include "ReaderState.h"
+#include "ReaderTables.h"
 #include "Rtf.h"
 #include "Words.h"
 
@@ -36,7 +37,7 @@ private:
         ManyTabs = 32,
         FormatBudget = 64,
     };
-    enum class Pending : std::uint8_t { None, ParagraphEnd, CellEnd };
+    enum class Pending : std::uint8_t { None, ParagraphEnd };
     friend class FontTableReader;
     friend class ColorTableReader;
     friend class StyleSheetReader;
@@ -110,6 +111,15 @@ private:
     bool applyLayoutWord(const Word& word);
     bool applyNoteWord(const Word& word);
     void applyDestination(Keyword keyword);
+    // Tables (ReaderTables.cpp).
+    bool applyTableWord(const Word& word);
+    void endCell(std::size_t level);
+    void endRow(std::size_t level);
+    void closeTable(std::size_t level);
+    void tableParagraphEnded();
+    void finishTables();
+    TableColor tableColor(int index) const;
+    std::size_t paragraphBeingRead() const;
     void enterDestination(Destination destination);
     DestinationReader* destinationReader() const { return m_destinations[static_cast<std::size_t>(m_state.destination)]; }
 
@@ -218,6 +228,7 @@ private:
     bool m_paragraphSynced = false;
     bool m_pageBreakPending = false; ///< a \page ended the previous paragraph
     Pending m_pending = Pending::None;
+    TableReaderState m_tables;
     std::uint32_t m_pendingMarkFormat = 0;
 
     std::size_t m_formatBytes = 0;

@@ -380,10 +380,6 @@ void Reader::flushPending()
         m_builder.endParagraph();
         m_paragraphChanged |= m_pageBreakPending;
         m_pageBreakPending = false;
-    } else if (pending == Pending::CellEnd) {
-        syncParagraph();
-        syncChar();
-        m_builder.appendTab();
     }
 }
 
@@ -399,6 +395,7 @@ void Reader::paragraphBreak()
     m_paragraphStart = m_builder.length();
     m_carriedFields = 0;
     m_paragraphChanged = true;
+    tableParagraphEnded();
 }
 
 void Reader::pageBreak()
@@ -409,6 +406,7 @@ void Reader::pageBreak()
     m_builder.setCharFormatIndex(markFormatIndex());
     m_charChanged = true;
     m_builder.endParagraph();
+    tableParagraphEnded();
     m_pageBreakPending = true;
     m_paragraphStart = m_builder.length();
     m_carriedFields = 0;

@@ -94,6 +94,9 @@ struct GroupState {
     int paragraphStyle = 0;                      ///< \s; its inherited character properties are those \plain restores. Reset by \pard.
     ComplexScript complex;                       ///< how complex-script letters (Hebrew, Arabic, Thai...) show. Reset by \plain.
     std::size_t textAtOpen = 0;                  ///< the length of the text when the group opened
+    std::uint8_t tableLevel = 0;                 ///< \intbl \itap: how deep in tables the paragraph lies. Reset by \pard.
+    std::uint8_t outerTableLevel = 0;            ///< the deepest \itap of the groups around this one, when they opened
+    bool nestedTableProperties = false;          ///< inside {\*\nesttableprops}: row words describe a nested row
 };
 
 } // namespace rtf

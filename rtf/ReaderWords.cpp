@@ -37,7 +37,7 @@ constexpr std::array<char16_t, 256> kSymbolWords = [] {
 
 // What kind of word each keyword is, so that a word goes straight to the code of its kind.
 enum class WordKind : std::uint8_t {
-    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note, Ignored
+    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note, Table, Ignored
 };
 
 constexpr std::array<WordKind, 256> kWordKinds = [] {
@@ -55,7 +55,8 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Paragraph, {Keyword::AlignLeft, Keyword::AlignCenter, Keyword::AlignRight, Keyword::AlignJustify,
                               Keyword::LeftIndent, Keyword::RightIndent, Keyword::FirstLineIndent, Keyword::SpaceBefore,
                               Keyword::SpaceAfter, Keyword::PageBreakBefore});
-    set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row});
+    set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row,
+                          Keyword::NestedCell, Keyword::NestedRow});
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
                            Keyword::TabRight, Keyword::TabDecimal});
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
@@ -76,8 +77,11 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                          Keyword::FootnoteLowerLetter, Keyword::FootnoteUpperLetter, Keyword::FootnoteLowerRoman,
                          Keyword::FootnoteUpperRoman, Keyword::FootnoteSymbols, Keyword::EndnoteArabic,
                          Keyword::EndnoteLowerLetter, Keyword::EndnoteUpperLetter, Keyword::EndnoteLowerRoman,
-                         Keyword::EndnoteUpperRoman, Keyword::EndnoteSymbols, Keyword::Endnote,
-                         Keyword::NestedTableProperties});
+                         Keyword::EndnoteUpperRoman, Keyword::EndnoteSymbols, Keyword::Endnote});
+    for (std::size_t keyword = static_cast<std::size_t>(Keyword::RowDefaults);
+         keyword <= static_cast<std::size_t>(Keyword::CellVerticalMerge); ++keyword)
+        table[keyword] = WordKind::Table;
+    table[static_cast<std::size_t>(Keyword::NestedTableProperties)] = WordKind::Table;
     return table;
 }();
 
@@ -140,6 +144,7 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     case WordKind::Font: applyFontWord(word); break;
     case WordKind::Style: applyStyleWord(word); break;
     case WordKind::Note: applyNoteWord(word); break;
+    case WordKind::Table: applyTableWord(word); break;
     case WordKind::Destination: applyDestination(keyword); break;
     case WordKind::Ignored: break;
     }
@@ -167,18 +172,14 @@ bool Reader::applyBreak(Keyword keyword)
             emitChar(kTab);
         return true;
     case Keyword::Cell:
-        if (inText) {
-            if (m_pending != Pending::None)
-                flushPending();
-            m_pending = Pending::CellEnd;
-        }
+    case Keyword::NestedCell:
+        if (inText)
+            endCell(keyword == Keyword::Cell ? 1 : std::max<std::size_t>(2, m_state.tableLevel));
         return true;
     case Keyword::Row:
-        if (inText) {
-            if (m_pending == Pending::CellEnd)
-                m_pending = Pending::None;
-            paragraphBreak();
-        }
+    case Keyword::NestedRow:
+        if (inText)
+            endRow(keyword == Keyword::Row ? 1 : std::max<std::size_t>(2, m_state.tableLevel));
         return true;
     default:
         return false;
@@ -193,6 +194,7 @@ bool Reader::applyLayoutWord(const Word& word)
         m_state.paragraph = ParagraphState{};
         m_state.nextTabKind = TabKind::Left;
         m_state.paragraphWords = true;
+        m_state.tableLevel = 0;
         m_carriedFields = 0;
         applyStyle(restyle(0));
         return true;
@@ -443,7 +445,6 @@ bool Reader::applyNoteWord(const Word& word)
     case Keyword::EndnoteUpperRoman: return format(NoteKind::Endnote, NumberFormat::UpperRoman);
     case Keyword::EndnoteSymbols: return format(NoteKind::Endnote, NumberFormat::Symbols);
     case Keyword::Endnote:
-    case Keyword::NestedTableProperties:
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "OutputBuffer.h"
 #include "Rtf.h"
 #include "Unicode.h"
+#include "WriterTables.h"
 
 #include <algorithm>
 #include <array>
@@ -230,6 +231,7 @@ public:
     explicit Writer(const Document& document)
         : m_document(document)
         , m_output(expectedSize(document))
+        , m_tables(document)
     {
     }
 
@@ -245,6 +247,8 @@ private:
 
     const ParagraphFormat& paragraphFormat(std::size_t paragraph) const;
     void writeParagraph(std::size_t paragraph, std::size_t start, std::size_t end);
+    void writeRowStarts(std::size_t paragraph);
+    bool writeCellEnd(std::size_t paragraph);
     void writeParagraphFormat(const ParagraphFormat& format, bool first);
     void switchFormat(std::uint32_t formatIndex);
     void writeComplexFormat();
@@ -317,6 +321,11 @@ private:
     std::string m_link;
     std::size_t m_picture = 0;
     std::size_t m_run = 0; ///< the last run that starts at or before the text being written
+    const TableIndex m_tables;
+    tablewords::ColorIndexes m_tableColors;
+    std::size_t m_nextRowStart = 0; ///< into m_tables.rowStarts()
+    std::size_t m_nextCellEnd = 0;  ///< into m_tables.cellEnds()
+    bool m_afterCell = false;       ///< the paragraph written last ended a cell
 };
 
 const CharFormat& Writer::charFormat(std::uint32_t index) const
@@ -380,6 +389,11 @@ void Writer::collectTables()
     }
     if (m_fonts.empty())
         m_fonts.push_back(FontKey{});
+    if (!m_tables.empty()) {
+        for (const auto& [key, index] : colors)
+            m_tableColors.emplace(std::tuple<int, int, int>(key), static_cast<int>(index));
+        tablewords::addColors(m_document, m_tables, m_colors, m_tableColors);
+    }
 }
 
 void Writer::raw(std::string_view text)
@@ -444,6 +458,8 @@ std::string Writer::write()
     for (std::size_t paragraph = 0, start = 0;; ++paragraph) {
         const std::size_t found = findParagraphEnd(text, start);
         const std::size_t end = found == std::u16string::npos ? text.size() : found;
+        if (!m_tables.empty())
+            writeRowStarts(paragraph);
         writeParagraph(paragraph, start, end);
         if (found == std::u16string::npos)
             break;
@@ -466,7 +482,12 @@ const ParagraphFormat& Writer::paragraphFormat(std::size_t paragraph) const
 // paragraph starts a page) in the paragraph mark's own character format.
 void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_t end)
 {
-    writeParagraphFormat(paragraphFormat(paragraph), paragraph == 0);
+    writeParagraphFormat(paragraphFormat(paragraph), paragraph == 0 || m_afterCell);
+    if (const std::size_t level = m_tables.level(paragraph); level > 0) [[unlikely]] {
+        controlWord("intbl");
+        if (level > 1)
+            controlWord("itap", static_cast<int>(level));
+    }
 
     const std::vector<FormatRun>& runs = m_document.runs;
     // Paragraphs are written in order, so the run in force only ever moves forward.
@@ -505,11 +526,54 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
     if (end < m_document.text.size()) {
         advance(end);
         switchFormat(run < runs.size() && runs[run].start <= end ? runs[run].format : 0);
-        controlWord(paragraphFormat(paragraph + 1).pageBreakBefore ? WordText("page") : WordText("par"));
-    } else {
+        if (!writeCellEnd(paragraph))
+            controlWord(paragraphFormat(paragraph + 1).pageBreakBefore ? WordText("page") : WordText("par"));
+    } else if (!writeCellEnd(paragraph)) {
         controlWord("par");
     }
     newLine();
+}
+
+// Before the first paragraph of a row in the body: its definition. Nested rows give theirs at their end.
+void Writer::writeRowStarts(std::size_t paragraph)
+{
+    const std::vector<TableIndex::RowStart>& starts = m_tables.rowStarts();
+    for (; m_nextRowStart < starts.size() && starts[m_nextRowStart].paragraph <= paragraph; ++m_nextRowStart) {
+        const TableIndex::RowStart& start = starts[m_nextRowStart];
+        const Table& table = m_document.tables[start.table];
+        if (table.depth == 1) {
+            raw(tablewords::rowDefinition(table.rows[start.row], m_tableColors));
+            newLine();
+        }
+    }
+}
+
+// \cell, or \nestcell, in place of the \par of a cell's last paragraph; then the row's end.
+bool Writer::writeCellEnd(std::size_t paragraph)
+{
+    m_afterCell = false;
+    const std::vector<TableIndex::CellEnd>& ends = m_tables.cellEnds();
+    while (m_nextCellEnd < ends.size() && ends[m_nextCellEnd].paragraph < paragraph)
+        ++m_nextCellEnd;
+    if (m_nextCellEnd >= ends.size() || ends[m_nextCellEnd].paragraph != paragraph)
+        return false;
+    const TableIndex::CellEnd& end = ends[m_nextCellEnd];
+    const Table& table = m_document.tables[end.table];
+    m_afterCell = true;
+    if (table.depth == 1) {
+        controlWord("cell");
+        if (end.lastInRow)
+            controlWord("row");
+        return true;
+    }
+    controlWord("nestcell");
+    if (end.lastInRow) {
+        newLine();
+        raw("{\\*\\nesttableprops");
+        raw(tablewords::rowDefinition(table.rows[end.row], m_tableColors));
+        raw("\\nestrow}{\\nonesttables\\par}");
+    }
+    return true;
 }
 
 void Writer::writeParagraphFormat(const ParagraphFormat& format, bool first)

@@ -55,7 +55,28 @@ Collegamento: la relazione fine.
 Immagine: 
 EOF
 
-documents=(zns-rich)
+# A table as Word writes one: header row, borders, shading, a horizontal and a vertical merge, a nested table.
+box='\clbrdrt\brdrs\brdrw10\clbrdrl\brdrs\brdrw10\clbrdrb\brdrs\brdrw10\clbrdrr\brdrs\brdrw10'
+cat > "$work/source/zns-table.rtf" <<EOF
+{\rtf1\ansi\ansicpg1252\deff0
+{\fonttbl{\f0\fswiss Liberation Sans;}}
+{\colortbl;\red255\green0\blue0;\red221\green221\blue221;}
+\pard Prima\par
+\trowd\trgaph108\trhdr$box\clcbpat2\cellx2000$box\clcbpat2\cellx4000\clvmgf$box\cellx6000
+\pard\intbl Titolo A\cell Titolo B\cell Alto\cell\row
+\trowd\trgaph108\clmgf$box\cellx2000\clmrg$box\cellx4000\clvmrg$box\cellx6000
+\pard\intbl Unito\cell\cell\cell\row
+\trowd\trgaph108$box\cellx6000
+\pard\intbl Esterno\par
+\pard\intbl\itap2 Interno uno\nestcell Interno due\nestcell{\*\nesttableprops\trowd\trgaph108$box\cellx2000$box\cellx4000\nestrow}{\nonesttables\par}
+\pard\intbl\itap1 Fine\cell\row
+\pard Dopo\par
+}
+EOF
+# LibreOffice's text has no line for the cell merged into the one above it.
+printf 'Prima\nTitolo A\tTitolo B\tAlto\nUnito\t\nEsterno\nInterno uno\tInterno due\nFine\nDopo\n' > "$work/expected/zns-table.txt"
+
+documents=(zns-rich zns-table)
 for fixture in "$fixtures"/*.rtf; do
   name=$(basename "$fixture" .rtf)
   documents+=("$name")
@@ -87,6 +108,10 @@ for name in "${documents[@]}"; do
     continue
   fi
   sed -e '1s/^\xef\xbb\xbf//' -e 's/\xe2\x80\x86 / /g' "$text" > "$text.normal"
+  # The expected text separates a table's cells by tabs, as our text does; LibreOffice's gives each cell its lines.
+  if [[ $name == *table* ]]; then
+    tr '\t' '\n' < "$work/expected/$name.txt" > "$work/expected/$name.cells" && mv "$work/expected/$name.cells" "$work/expected/$name.txt"
+  fi
   if cmp -s "$text.normal" "$work/expected/$name.txt"; then
     pass "$name: text"
   else
@@ -188,6 +213,33 @@ for producer in libreoffice abiword pandoc; do
   # Without an explicit \fs LibreOffice gives East Asian text its own default size (10.5 pt), not RTF's 12 pt.
   check "$producer-scripts" "你好" "$(size 12)" "12 pt Chinese text"
   check "$producer-link" "sito di esempio" "$(link 'https://example\.org/zns\?a=1&amp;b=2')" "hyperlink"
+done
+
+# Tables: LibreOffice's HTML of our zns-table has its tables, rows, cells, merges, borders and shading.
+count() {
+  local document=$1 pattern=$2 expected=$3 what=$4 found
+  found=$(grep -oP "$pattern" "$work/html/$document.html" 2>/dev/null | wc -l)
+  if [[ $found -eq $expected ]]; then
+    pass "$document: $what"
+  else
+    fail "$document: $what ($found in place of $expected)"
+  fi
+}
+count zns-table "<table[ >]" 2 "two tables, one nested"
+count zns-table "<tr[ >]" 4 "four rows"
+count zns-table "<td[ >]" 7 "seven cells once merged"
+count zns-table "<td[^>]*colspan=\"2\"" 1 "a cell merged across two columns"
+count zns-table "<td[^>]*rowspan=\"2\"" 1 "a cell merged across two rows"
+count zns-table "<td[^>]*border[^\">]*: 1px solid #000000" 7 "every cell bordered"
+count zns-table "<td[^>]*(?:bgcolor=\"#dddddd\"|background: #dddddd)" 2 "two shaded cells"
+for words in "Titolo A" "Titolo B" "Alto" "Unito" "Esterno" "Interno uno" "Interno due"; do
+  check zns-table "$words" "<td[^>]*>" "cell text \"$words\""
+done
+check zns-table "Fine" "</table>" "outer cell's text after the nested table"
+for document in libreoffice-table abiword-table pandoc-table; do
+  count "$document" "<table[ >]" 1 "one table"
+  count "$document" "<tr[ >]" 2 "two rows"
+  count "$document" "<td[ >]" 6 "six cells"
 done
 
 # Pictures: the shown size in pixels at 96 per inch, and the PNG's bytes as LibreOffice saved them beside the HTML.

@@ -121,6 +121,57 @@ std::string escaped(std::u16string_view text)
     return rtf::unicode::toUtf8(visible);
 }
 
+std::string describe(const rtf::TableColor& color)
+{
+    return color.automatic ? "auto" : std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue);
+}
+
+// Each table: its rows, and each cell's paragraphs and properties that differ from the defaults.
+std::string describeTables(const rtf::Document& document)
+{
+    static constexpr const char* kStyles[] = {"none", "single", "thick", "double", "dotted", "dashed"};
+    static constexpr const char* kSides[] = {"top", "left", "bottom", "right"};
+    static constexpr const char* kMerges[] = {"", "first", "continue"};
+    std::string out = "tables:\n";
+    for (std::size_t index = 0; index < document.tables.size(); ++index) {
+        const rtf::Table& table = document.tables[index];
+        out += "  table " + std::to_string(index) + " depth " + std::to_string(table.depth) + ", " + std::to_string(table.rows.size()) + " rows\n";
+        for (std::size_t rowIndex = 0; rowIndex < table.rows.size(); ++rowIndex) {
+            const rtf::TableRow& row = table.rows[rowIndex];
+            out += "    row " + std::to_string(rowIndex) + ": left " + std::to_string(row.left) + " gap " + std::to_string(row.gap);
+            if (row.alignment != rtf::RowAlignment::Left)
+                out += row.alignment == rtf::RowAlignment::Center ? " centred" : " right";
+            if (row.height != 0)
+                out += " height " + std::to_string(row.height);
+            if (row.header)
+                out += " header";
+            out += "\n";
+            for (const rtf::TableCell& cell : row.cells) {
+                out += "      cell p" + std::to_string(cell.firstParagraph) + "+" + std::to_string(cell.paragraphCount)
+                    + " right " + std::to_string(cell.right);
+                for (std::size_t side = 0; side < 4; ++side) {
+                    const rtf::BorderLine& line = cell.borders[side];
+                    if (line.style != rtf::BorderStyle::None)
+                        out += std::string(" ") + kSides[side] + " " + kStyles[std::size_t(line.style)] + "/"
+                            + std::to_string(line.width) + "/" + describe(line.color);
+                    if (cell.padding[side] >= 0)
+                        out += std::string(" pad-") + kSides[side] + " " + std::to_string(cell.padding[side]);
+                }
+                if (!cell.background.automatic)
+                    out += " background " + describe(cell.background);
+                if (cell.alignment != rtf::CellAlignment::Top)
+                    out += cell.alignment == rtf::CellAlignment::Center ? " middle" : " bottom";
+                if (cell.horizontal != rtf::Merge::None)
+                    out += std::string(" merge-") + kMerges[std::size_t(cell.horizontal)];
+                if (cell.vertical != rtf::Merge::None)
+                    out += std::string(" vmerge-") + kMerges[std::size_t(cell.vertical)];
+                out += "\n";
+            }
+        }
+    }
+    return out;
+}
+
 std::string dump(const rtf::Document& document)
 {
     std::string out;
@@ -154,6 +205,8 @@ std::string dump(const rtf::Document& document)
         out += "\n";
         start = end + 1;
     }
+    if (!document.tables.empty())
+        out += describeTables(document);
     return out;
 }
 

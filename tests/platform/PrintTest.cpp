@@ -6,6 +6,7 @@
 #include "NumberedLines.h"
 #include "PdfChecks.h"
 #include "Printer.h"
+#include "RichTextBridge.h"
 #include "Rtf.h"
 #include "TApplication.h"
 #include "TRichEdit.h"
@@ -287,4 +288,29 @@ TEST(FormatRange, ReturnsTheFirstPositionThatDidNotFitCountingBreaksAsTwo)
     const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 10));
     const int lineAndAHalf = metrics.height() * 3 * 1440 / 2 / 96;
     EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, lineAndAHalf), 0), editor.Text().indexOf(QStringLiteral("bbb")));
+}
+
+TEST(FormatRange, TableRowIsNotSplitAcrossPagesUnlessTallerThanAPage)
+{
+    TRichEdit editor;
+    editor.setBaseFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    const std::optional<rtf::Document> model = rtf::readRtf(R"({\rtf1 Intro\par\trowd\cellx2000\cellx4000
+\pard\intbl A\cell X\cell\row\trowd\cellx2000\cellx4000\pard\intbl b1\par b2\par b3\cell c\cell\row\pard After\par})");
+    ASSERT_TRUE(model.has_value());
+    RichTextBridge::fillDocument(*editor.document(), *model);
+    QImage image(800, 800, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QPainter painter(&image);
+    const int width = 5 * 1440;
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 10));
+    const auto lines = [&metrics](double count) { return int(metrics.height() * count * 1440 / 96); };
+
+    // Intro, the first row and two lines of the second fit: the page ends before the second row.
+    const int rowStart = editor.Text().indexOf(QStringLiteral("b1"));
+    EXPECT_EQ(editor.formatRange(painter, QRect(0, 0, width, lines(4.5)), 0), rowStart);
+    // From the second row on, a page of two lines cannot hold it: it is split after all.
+    const int next = editor.formatRange(painter, QRect(0, 0, width, lines(2.5)), rowStart);
+    EXPECT_GT(next, rowStart);
+    EXPECT_LE(next, editor.Text().indexOf(QStringLiteral("b3")));
 }

@@ -21,13 +21,21 @@ struct TextCase {
 };
 
 /// The document's text as UTF-8 with its structure made visible: ¶ paragraph end, ↵ line break,
-/// → tab, ▣ picture.
+/// → tab, ▣ picture; in a table, → for the end of a cell other than a row's last, ¶ for a row's end.
 inline std::string visible(const rtf::Document& document)
 {
     std::u16string text;
+    const rtf::TableIndex tables(document);
+    auto cellEnd = tables.cellEnds().begin();
+    std::size_t paragraph = 0;
     for (const char16_t character : document.text) {
         switch (character) {
-        case rtf::kParagraphEnd: text += u"¶"; break;
+        case rtf::kParagraphEnd:
+            while (cellEnd != tables.cellEnds().end() && cellEnd->paragraph < paragraph)
+                ++cellEnd;
+            text += cellEnd != tables.cellEnds().end() && cellEnd->paragraph == paragraph && !cellEnd->lastInRow ? u"→" : u"¶";
+            ++paragraph;
+            break;
         case rtf::kLineBreak: text += u"↵"; break;
         case rtf::kTab: text += u"→"; break;
         case rtf::kObject: text += u"▣"; break;

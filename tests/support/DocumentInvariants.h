@@ -38,6 +38,8 @@ inline const char* brokenInvariant(const rtf::Document& document)
         if (format >= document.paragraphFormats.size())
             return "paragraph format in range";
     }
+    if (!document.tables.empty() && rtf::TableIndex(document).tables().size() != document.tables.size())
+        return "every table keeps the rules of Tables.h";
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Rtf.h"
 #include "RichTextBridge.h"
 #include "TRichEdit.h"
+#include "TimeLimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -332,4 +335,58 @@ TEST_F(LargeDocuments, CopyOffersWhatWasSelectedThoughItsFormatsAreMadeLater)
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->text, model.text);
     EXPECT_TRUE(pasted->formatAt(0).bold);
+}
+
+TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
+{
+    // Every size from 0.5 to 1,638 points in four weights and slants: 13,104 looks, each a
+    // font engine of Qt's. Each new engine once cost a walk over all the others: minutes.
+    QByteArray rtfBytes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\n";
+    for (const char* style : {"", "\\b", "\\i", "\\b\\i"})
+        for (int size = 1; size <= 3276; ++size) {
+            rtfBytes += "{\\plain\\fs" + QByteArray::number(size) + style + " x}";
+            if (size % 64 == 0)
+                rtfBytes += "\\par\n";
+        }
+    rtfBytes += "}";
+    writeBytes(path("sizes.rtf"), rtfBytes);
+    const rtf::Document file = rtf::readDocument(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    const auto sizes = [](const rtf::Document& model) {
+        std::vector<int> halfPoints;
+        for (std::size_t at = 0; at < model.text.size(); ++at)
+            if (model.text[at] == u'x')
+                halfPoints.push_back(model.formatAt(at).halfPoints);
+        return halfPoints;
+    };
+    ASSERT_EQ(sizes(file).size(), 4u * 3276u);
+
+    testsupport::runWithTimeLimit("thousands of sizes", std::chrono::seconds(60), [&] {
+        ShownEditor shown;
+        TRichEdit& editor = shown.editor;
+        editor.LoadFromFile(path("sizes.rtf"));
+        shown.settle();
+        press(editor, Qt::Key_End, Qt::ControlModifier);
+        shown.settle();
+
+        // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
+        std::set<double> shownSizes;
+        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                shownSizes.insert(fragment.fragment().charFormat().fontPointSize());
+        EXPECT_LE(shownSizes.size(), 100u);
+        EXPECT_EQ(sizes(editor.content()), sizes(file));
+
+        // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
+        // shown at 16, then made 16.
+        QTextCursor run(editor.document());
+        run.setPosition(30);
+        run.setPosition(31, QTextCursor::KeepAnchor);
+        ASSERT_EQ(run.charFormat().fontPointSize(), 16.0);
+        editor.setTextCursor(run);
+        QFont chosen(QStringLiteral("Liberation Sans"));
+        chosen.setPointSize(16);
+        editor.setSelAttributes(chosen, QColor(), 0);
+        EXPECT_EQ(editor.content().formatAt(30).halfPoints, 32);
+        EXPECT_EQ(editor.content().formatAt(29).halfPoints, 30);
+    });
 }

@@ -5,7 +5,6 @@
 #include "Rtf.h"
 #include "RichTextBridge.h"
 #include "TRichEdit.h"
-#include "TimeLimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -360,33 +359,40 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
     };
     ASSERT_EQ(sizes(file).size(), 4u * 3276u);
 
-    testsupport::runWithTimeLimit("thousands of sizes", std::chrono::seconds(60), [&] {
-        ShownEditor shown;
-        TRichEdit& editor = shown.editor;
-        editor.LoadFromFile(path("sizes.rtf"));
-        shown.settle();
-        press(editor, Qt::Key_End, Qt::ControlModifier);
-        shown.settle();
+    // A child of its own, run afresh: the font engines of the tests before are not its.
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            ShownEditor shown;
+            TRichEdit& editor = shown.editor;
+            editor.LoadFromFile(path("sizes.rtf"));
+            shown.settle();
+            press(editor, Qt::Key_End, Qt::ControlModifier);
+            shown.settle();
 
-        // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
-        std::set<double> shownSizes;
-        for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
-            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-                shownSizes.insert(fragment.fragment().charFormat().fontPointSize());
-        EXPECT_LE(shownSizes.size(), 100u);
-        EXPECT_EQ(sizes(editor.content()), sizes(file));
+            // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
+            std::set<double> shownSizes;
+            for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                    shownSizes.insert(fragment.fragment().charFormat().fontPointSize());
+            const bool onScale = shownSizes.size() <= 100;
+            const bool exact = sizes(editor.content()) == sizes(file);
 
-        // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
-        // shown at 16, then made 16.
-        QTextCursor run(editor.document());
-        run.setPosition(30);
-        run.setPosition(31, QTextCursor::KeepAnchor);
-        ASSERT_EQ(run.charFormat().fontPointSize(), 16.0);
-        editor.setTextCursor(run);
-        QFont chosen(QStringLiteral("Liberation Sans"));
-        chosen.setPointSize(16);
-        editor.setSelAttributes(chosen, QColor(), 0);
-        EXPECT_EQ(editor.content().formatAt(30).halfPoints, 32);
-        EXPECT_EQ(editor.content().formatAt(29).halfPoints, 30);
-    });
+            // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
+            // shown at 16, then made 16.
+            QTextCursor run(editor.document());
+            run.setPosition(30);
+            run.setPosition(31, QTextCursor::KeepAnchor);
+            const bool step = run.charFormat().fontPointSize() == 16.0;
+            editor.setTextCursor(run);
+            QFont chosen(QStringLiteral("Liberation Sans"));
+            chosen.setPointSize(16);
+            editor.setSelAttributes(chosen, QColor(), 0);
+            const rtf::Document changed = editor.content();
+            const bool chosenKept = changed.formatAt(30).halfPoints == 32 && changed.formatAt(29).halfPoints == 30;
+            std::fprintf(stderr, "%zu sizes shown; exact %d; step %d; chosen %d\n", shownSizes.size(), exact, step,
+                         chosenKept);
+            std::_Exit(onScale && exact && step && chosenKept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

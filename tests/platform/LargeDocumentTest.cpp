@@ -200,28 +200,40 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
                 const double openStart = processorSeconds();
                 shown.editor.LoadFromFile(path("lines.txt"));
                 shown.settle();
-                // The paste shows the caret after what it put in: the text up to there is laid out.
-                press(shown.editor, Qt::Key_End, Qt::ControlModifier);
-                shown.settle();
                 open = processorSeconds() - openStart;
             }
 
             ShownEditor pasted;
-            pasted.editor.setPlainText(QStringLiteral("prima\ndopo"));
-            pasted.editor.setTextCursor(QTextCursor(pasted.editor.document()->findBlockByNumber(1)));
+            TRichEdit& editor = pasted.editor;
+            editor.setPlainText(QStringLiteral("prima\ndopo"));
+            editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
             auto* data = new QMimeData;
             data->setText(QString::fromLatin1(text));
             QApplication::clipboard()->setMimeData(data);
             pasted.settle();
             const double pasteStart = processorSeconds();
-            pasted.editor.paste();
+            editor.paste();
             pasted.settle();
             const double paste = processorSeconds() - pasteStart;
-            const bool whole = pasted.editor.Text()
-                == QLatin1String("prima\r\n") + QString::fromLatin1(text).replace(u'\n', QLatin1String("\r\n"))
-                    + QLatin1String("dopo");
-            std::fprintf(stderr, "open and Ctrl+End %.3f s, paste %.3f s of processor time\n", open, paste);
-            std::_Exit(whole && paste <= 1.5 * open + 0.1 ? 0 : 1);
+            const QString lines = QString::fromLatin1(text).replace(u'\n', QLatin1String("\r\n"));
+            const bool whole = editor.Text() == QLatin1String("prima\r\n") + lines + QLatin1String("dopo");
+
+            // The caret goes after the pasted text, in view, once the text above it is laid out.
+            const int end = editor.document()->characterCount() - 1 - int(qstrlen("dopo"));
+            while (editor.textCursor().position() != end)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            pasted.settle();
+            const bool inView = editor.viewport()->rect().contains(editor.cursorRect().center());
+
+            // A key pressed at once, before the layout got there, goes after the pasted text too.
+            editor.setTextCursor(QTextCursor(editor.document()));
+            editor.paste();
+            press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+            const bool typedAfter = editor.Text().startsWith(lines + QLatin1String("zprima\r\n"));
+
+            std::fprintf(stderr, "open %.3f s, paste %.3f s of processor time; whole %d, in view %d, typed after %d\n",
+                         open, paste, whole, inView, typedAfter);
+            std::_Exit(whole && inView && typedAfter && paste <= 1.5 * open + 0.1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

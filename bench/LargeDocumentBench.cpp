@@ -15,9 +15,11 @@
 #include "TRichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -234,8 +236,40 @@ void typeKeys(QTextEdit& edit, const char* row)
     std::fflush(stdout);
 }
 
+// The file's content pasted into an empty editor: as RTF when it is RTF, else as text.
+int runPasteChild(const QString& fileName)
+{
+    std::printf("before\t%.1f\n", peakMegabytes());
+    TRichEdit edit;
+    edit.setLineWrapMode(QTextEdit::NoWrap);
+    edit.resize(800, 600);
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    shown(edit);
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    auto* data = new QMimeData;
+    if (bytes.startsWith("{\\rtf"))
+        data->setData(QStringLiteral("text/rtf"), bytes);
+    else
+        data->setText(QString::fromLatin1(bytes));
+    QApplication::clipboard()->setMimeData(data);
+    shown(edit);
+    {
+        Timer timer("paste");
+        edit.paste();
+        shown(edit);
+    }
+    std::printf("peak memory\t%.1f\n", peakMegabytes());
+    return 0;
+}
+
 int runChild(const QString& way, const QString& fileName, const QString& lateWord)
 {
+    if (way == QLatin1String("paste"))
+        return runPasteChild(fileName);
     std::printf("before\t%.1f\n", peakMegabytes());
     TRichEdit ours;
     QTextEdit theirs;
@@ -378,6 +412,8 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
     bool theirsTimedOut = false;
     const Figures ours = inChild("editor", fileName, lateWord, oursTimedOut);
     const Figures theirs = inChild("qt", fileName, lateWord, theirsTimedOut);
+    bool pasteTimedOut = false;
+    const Figures pasted = inChild("paste", fileName, "", pasteTimedOut);
     std::printf("\n%s, %.2f MB\n", title, bytes.size() / 1048576.0);
     std::printf("  %-22s %12s %12s %8s\n", "action", "editor", "Qt plain", "ratio");
     const auto figure = [](const Figures& figures, const char* row, bool timedOut) {
@@ -398,6 +434,11 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
             std::printf(" %8.2f", ours.at(row) / theirs.at(row));
         std::printf("\n");
     }
+    // The paste is set beside the editor's own open of the same file.
+    std::printf("  %-22s %12s %12s", "paste of the same", figure(pasted, "paste", pasteTimedOut).c_str(), "");
+    if (pasted.count("paste") && ours.count("open") && ours.at("open") > 0)
+        std::printf(" %8.2f   (x our open)", pasted.at("paste") / ours.at("open"));
+    std::printf("\n");
     const auto memory = [](const Figures& figures) {
         return figures.count("peak memory") ? figures.at("peak memory") - figures.at("before") : 0.0;
     };

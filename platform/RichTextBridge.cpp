@@ -1,6 +1,7 @@
 #include "RichTextBridge.h"
 
 #include "RichTextTables.h"
+#include "ShownSizes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -83,6 +84,19 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A face as Qt's string. Runs of one face follow each other: the string made for the last one is
+// shared by the next, so formats that name a long face hold its characters once.
+QString faceString(const std::string& face)
+{
+    thread_local std::string lastFace;
+    thread_local QString lastString;
+    if (face != lastFace || lastString.isEmpty()) {
+        lastFace = face;
+        lastString = fromUtf8(face);
+    }
+    return lastString;
+}
+
 QFont::StyleHint styleHintFor(int pitchAndFamily)
 {
     switch (pitchAndFamily & 0xF0) {
@@ -105,7 +119,7 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
 {
     QTextCharFormat result;
     if (!format.fontName.empty()) {
-        const QString face = fromUtf8(format.fontName);
+        const QString face = faceString(format.fontName);
         setFace(result, face, format.charset, format.pitchAndFamily);
         // A face this system lacks is replaced by one of the same kind. A hint is set only
         // where the file names a kind: every font property set costs the layout a font lookup.
@@ -287,6 +301,7 @@ public:
         , m_line(cursor)
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
+        , m_onScale(ShownSizes::tooManyLooks(document.charFormats))
     {
     }
 
@@ -370,9 +385,13 @@ private:
         if (index >= m_charFormats.size())
             index = 0;
         std::optional<QTextCharFormat>& slot = m_charFormats[index];
-        if (!slot)
-            slot = qtCharFormat(index < m_document.charFormats.size() ? m_document.charFormats[index]
-                                                                      : rtf::CharFormat());
+        if (!slot) {
+            const rtf::CharFormat& model =
+                index < m_document.charFormats.size() ? m_document.charFormats[index] : rtf::CharFormat();
+            slot = qtCharFormat(model);
+            if (m_onScale)
+                ShownSizes::showOnScale(*slot, model.halfPoints);
+        }
         return *slot;
     }
 
@@ -393,6 +412,7 @@ private:
     LineWriter m_line;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
+    const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -582,6 +602,8 @@ private:
             // A font given in pixels is the whole point size that gives that height, as Windows counts it.
             points = std::round(m_base.pixelSize() * kPointsPerPixel);
         result.halfPoints = std::max(1, static_cast<int>(std::lround(points * 2)));
+        if (const int exact = ShownSizes::exactHalfPoints(format, points))
+            result.halfPoints = exact;
 
         result.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
                                                                   : m_base.bold();

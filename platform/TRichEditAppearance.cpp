@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "FontUnits.h"
 #include "RichTextBridge.h"
+#include "ShownSizes.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -60,6 +61,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
         format.setFontStrikeOut(font.strikeOut());
         format.clearProperty(QTextFormat::FontPixelSize);
         format.setFontPointSize(points);
+        format.clearProperty(ShownSizes::kExactSizeProperty);
         return format;
     };
 

@@ -1,5 +1,6 @@
 #include "TRichEdit.h"
 
+#include "CaretReveal.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 
@@ -348,7 +349,18 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
 void TRichEdit::insertFromMimeData(const QMimeData* source)
 {
     QTextCursor cursor = textCursor();
+    // A number: a cursor there would move along with what is inserted.
+    const int start = cursor.selectionStart();
+    qsizetype inserted = 0;
+    // Before a large insertion the control lets go of its caret: moved along to the end, it
+    // would have its place there asked for (and the text above laid out) at its next repaint.
+    const auto holdCaret = [&](qsizetype size) {
+        inserted = size;
+        if (inserted > CaretReveal::kLargeInsertion)
+            setTextCursor(QTextCursor());
+    };
     if (const std::optional<rtf::Document> model = rtfFrom(source)) {
+        holdCaret(qsizetype(model->text.size()));
         RichTextBridge::insertDocument(cursor, *model);
     } else {
         QTextDocumentFragment fragment;
@@ -365,8 +377,14 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
                 text = htmlText(source->html());
             if (text.isEmpty())
                 return;
+            holdCaret(text.size());
             RichTextBridge::insertPlainText(cursor, text);
         }
+    }
+    // The caret after a large insertion goes there once Qt's layout reaches it between events.
+    if (inserted > CaretReveal::kLargeInsertion) {
+        CaretReveal::whenLaidOut(*this, start, cursor);
+        return;
     }
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -112,8 +112,10 @@ void TRichEdit::LoadFromFile(const QString& fileName)
 {
     // A large file takes a while to read and show: the pointer says so meanwhile.
     const BusyPointer busy;
-    const std::string bytes = readDocumentFile(fileName);
-    setContent(rtf::readDocument(bytes));
+    // The file's bytes are let go before Qt's document is built: at its peak, memory holds
+    // the model and the document, not the file as well.
+    rtf::Document model = rtf::readDocument(readDocumentFile(fileName));
+    setContent(model);
 }
 
 void TRichEdit::SaveToFile(const QString& fileName)

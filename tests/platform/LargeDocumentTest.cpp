@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -198,28 +200,40 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
                 const double openStart = processorSeconds();
                 shown.editor.LoadFromFile(path("lines.txt"));
                 shown.settle();
-                // The paste shows the caret after what it put in: the text up to there is laid out.
-                press(shown.editor, Qt::Key_End, Qt::ControlModifier);
-                shown.settle();
                 open = processorSeconds() - openStart;
             }
 
             ShownEditor pasted;
-            pasted.editor.setPlainText(QStringLiteral("prima\ndopo"));
-            pasted.editor.setTextCursor(QTextCursor(pasted.editor.document()->findBlockByNumber(1)));
+            TRichEdit& editor = pasted.editor;
+            editor.setPlainText(QStringLiteral("prima\ndopo"));
+            editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
             auto* data = new QMimeData;
             data->setText(QString::fromLatin1(text));
             QApplication::clipboard()->setMimeData(data);
             pasted.settle();
             const double pasteStart = processorSeconds();
-            pasted.editor.paste();
+            editor.paste();
             pasted.settle();
             const double paste = processorSeconds() - pasteStart;
-            const bool whole = pasted.editor.Text()
-                == QLatin1String("prima\r\n") + QString::fromLatin1(text).replace(u'\n', QLatin1String("\r\n"))
-                    + QLatin1String("dopo");
-            std::fprintf(stderr, "open and Ctrl+End %.3f s, paste %.3f s of processor time\n", open, paste);
-            std::_Exit(whole && paste <= 1.5 * open + 0.1 ? 0 : 1);
+            const QString lines = QString::fromLatin1(text).replace(u'\n', QLatin1String("\r\n"));
+            const bool whole = editor.Text() == QLatin1String("prima\r\n") + lines + QLatin1String("dopo");
+
+            // The caret goes after the pasted text, in view, once the text above it is laid out.
+            const int end = editor.document()->characterCount() - 1 - int(qstrlen("dopo"));
+            while (editor.textCursor().position() != end)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            pasted.settle();
+            const bool inView = editor.viewport()->rect().contains(editor.cursorRect().center());
+
+            // A key pressed at once, before the layout got there, goes after the pasted text too.
+            editor.setTextCursor(QTextCursor(editor.document()));
+            editor.paste();
+            press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+            const bool typedAfter = editor.Text().startsWith(lines + QLatin1String("zprima\r\n"));
+
+            std::fprintf(stderr, "open %.3f s, paste %.3f s of processor time; whole %d, in view %d, typed after %d\n",
+                         open, paste, whole, inView, typedAfter);
+            std::_Exit(whole && inView && typedAfter && paste <= 1.5 * open + 0.1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -332,4 +346,65 @@ TEST_F(LargeDocuments, CopyOffersWhatWasSelectedThoughItsFormatsAreMadeLater)
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->text, model.text);
     EXPECT_TRUE(pasted->formatAt(0).bold);
+}
+
+TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
+{
+    // Every size from 0.5 to 1,638 points in four weights and slants: 13,104 looks, each a
+    // font engine of Qt's. Each new engine once cost a walk over all the others: minutes.
+    QByteArray rtfBytes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\n";
+    for (const char* style : {"", "\\b", "\\i", "\\b\\i"})
+        for (int size = 1; size <= 3276; ++size) {
+            rtfBytes += "{\\plain\\fs" + QByteArray::number(size) + style + " x}";
+            if (size % 64 == 0)
+                rtfBytes += "\\par\n";
+        }
+    rtfBytes += "}";
+    writeBytes(path("sizes.rtf"), rtfBytes);
+    const rtf::Document file = rtf::readDocument(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    const auto sizes = [](const rtf::Document& model) {
+        std::vector<int> halfPoints;
+        for (std::size_t at = 0; at < model.text.size(); ++at)
+            if (model.text[at] == u'x')
+                halfPoints.push_back(model.formatAt(at).halfPoints);
+        return halfPoints;
+    };
+    ASSERT_EQ(sizes(file).size(), 4u * 3276u);
+
+    // A child of its own, run afresh: the font engines of the tests before are not its.
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            ShownEditor shown;
+            TRichEdit& editor = shown.editor;
+            editor.LoadFromFile(path("sizes.rtf"));
+            shown.settle();
+            press(editor, Qt::Key_End, Qt::ControlModifier);
+            shown.settle();
+
+            // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
+            std::set<double> shownSizes;
+            for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+                for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                    shownSizes.insert(fragment.fragment().charFormat().fontPointSize());
+            const bool onScale = shownSizes.size() <= 100;
+            const bool exact = sizes(editor.content()) == sizes(file);
+
+            // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
+            // shown at 16, then made 16.
+            QTextCursor run(editor.document());
+            run.setPosition(30);
+            run.setPosition(31, QTextCursor::KeepAnchor);
+            const bool step = run.charFormat().fontPointSize() == 16.0;
+            editor.setTextCursor(run);
+            QFont chosen(QStringLiteral("Liberation Sans"));
+            chosen.setPointSize(16);
+            editor.setSelAttributes(chosen, QColor(), 0);
+            const rtf::Document changed = editor.content();
+            const bool chosenKept = changed.formatAt(30).halfPoints == 32 && changed.formatAt(29).halfPoints == 30;
+            std::fprintf(stderr, "%zu sizes shown; exact %d; step %d; chosen %d\n", shownSizes.size(), exact, step,
+                         chosenKept);
+            std::_Exit(onScale && exact && step && chosenKept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

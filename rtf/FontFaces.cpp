@@ -161,6 +161,14 @@ Face resolve(std::string name, int charset, bool charsetGiven)
     return Face{std::move(name), charset, charsetGiven, 0};
 }
 
+char16_t textCharacterOf(std::string_view name, char16_t character)
+{
+    const SymbolFace* face = findSymbolFace(name);
+    if (face == nullptr)
+        return character;
+    return textEquivalent(*face, character);
+}
+
 int codePageOfFace(std::string_view name)
 {
     const SymbolFace* symbol = findSymbolFace(name);

@@ -1,4 +1,5 @@
 #include "RichTextBridge.h"
+#include "RichTextLists.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -385,6 +386,7 @@ public:
         : m_source(source)
         , m_base(source.defaultFont())
         , m_builder(result)
+        , m_lists(source, result)
     {
     }
 
@@ -511,8 +513,10 @@ private:
         const auto slot = static_cast<std::size_t>(std::max(index, 0));
         if (slot >= m_paragraphFormats.size())
             m_paragraphFormats.resize(slot + 1);
-        if (!m_paragraphFormats[slot])
+        if (!m_paragraphFormats[slot]) {
             m_paragraphFormats[slot] = paragraphFormatOf(format);
+            m_lists.apply(format, *m_paragraphFormats[slot]);
+        }
         return *m_paragraphFormats[slot];
     }
 
@@ -613,6 +617,7 @@ private:
     const QTextDocument& m_source;
     const QFont m_base;
     rtf::DocumentBuilder m_builder;
+    ListCollector m_lists;
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
 };
@@ -674,7 +679,9 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& document)
     const LayoutAfterwards layout(*cursor.document(), qsizetype(document.text.size()));
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int firstBlock = cursor.blockNumber();
     Inserter(cursor, document).run(Placement::AtCursor);
+    applyLists(*cursor.document(), firstBlock, document, false);
     cursor.endEditBlock();
 }
 
@@ -687,6 +694,7 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     Inserter(cursor, document).run(Placement::ReplaceAll);
+    applyLists(target, 0, document, true);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undoable);
     target.setModified(false);

@@ -89,13 +89,14 @@ std::u16string labelPrefix(const ListLevel& level, std::size_t levelIndex)
 {
     if (level.style == NumberStyle::Bullet)
         return level.text;
+    // The text before the first number: "(" of "(%1)", nothing of "%1.%2.".
     const std::size_t own = level.text.find(static_cast<char16_t>(levelIndex));
-    std::u16string prefix;
-    for (std::size_t index = 0; index < std::min(own, level.text.size()); ++index) {
-        if (!isPlaceholder(level.text[index]))
-            prefix.push_back(level.text[index]);
-    }
-    return prefix;
+    const auto first = std::find_if(level.text.begin(), level.text.end(), isPlaceholder);
+    if (own != std::u16string::npos)
+        return std::u16string(level.text.begin(), first);
+    std::u16string text = level.text;
+    std::erase_if(text, isPlaceholder);
+    return text;
 }
 
 std::u16string labelSuffix(const ListLevel& level, std::size_t levelIndex)

@@ -50,8 +50,9 @@ char16_t standardBullet(std::size_t level);
 /// `number` written in `style`: 3 is "3", "c", "C", "iii", "III"; empty for Bullet and None.
 std::u16string formatNumber(int number, NumberStyle style);
 
-/// The text before the level's own number in its label, and the text after it; for a bullet
-/// level the prefix is the bullet. Numbers of other levels in the label are left out.
+/// The text before the first number in the level's label, and the text after its own number;
+/// for a bullet level the prefix is the bullet. Numbers of other levels are left out with the
+/// text between them ("%1.%2." at level 2 is "" and ".").
 std::u16string labelPrefix(const ListLevel& level, std::size_t levelIndex);
 std::u16string labelSuffix(const ListLevel& level, std::size_t levelIndex);
 

@@ -4,11 +4,13 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
 #include "Rtf.h"
+#include "TRichEdit.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,29 @@ TEST(RichTextLists, PastedListItemsStayInTheirList)
     RichTextBridge::insertDocument(cursor, copied);
     EXPECT_NE(blockWith(target, "One").textList(), nullptr);
     EXPECT_NE(blockWith(target, "Dot").textList(), nullptr);
+}
+
+// Typing in the editor as a word processor's user does: Enter after an item starts the next one,
+// Enter on an empty item ends the list there.
+TEST(RichTextLists, EnterGoesOnWithTheListAndEndsItOnAnEmptyItem)
+{
+    TRichEdit editor;
+    editor.setContent(*rtf::readRtf(kListsRtf));
+    QTextCursor cursor(blockWith(*editor.document(), "Two"));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "Three");
+    EXPECT_EQ(blockWith(*editor.document(), "Three").textList(), blockWith(*editor.document(), "Two").textList());
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "Plain");
+    const QTextBlock plain = blockWith(*editor.document(), "Plain");
+    EXPECT_EQ(plain.textList(), nullptr);
+    EXPECT_EQ(plain.previous().text(), "Three") << "the empty item is gone, not left behind";
+    EXPECT_EQ(plain.blockFormat().leftMargin(), 0) << "the paragraph after the list is not indented as an item";
+    EXPECT_EQ(rtf::visibleText(editor.content()),
+              "Before\n(3)\tOne\n3.a.\tOne a\n•\tDot\n♦\tDiamond\n(4)\tTwo\n(5)\tThree\nPlain\nAfter\n");
 }
 
 } // namespace

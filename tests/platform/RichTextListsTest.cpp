@@ -6,6 +6,9 @@
 #include "Rtf.h"
 #include "TRichEdit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -156,6 +159,30 @@ TEST(RichTextLists, EnterGoesOnWithTheListAndEndsItOnAnEmptyItem)
     EXPECT_EQ(plain.blockFormat().leftMargin(), 0) << "the paragraph after the list is not indented as an item";
     EXPECT_EQ(rtf::visibleText(editor.content()),
               "Before\n(3)\tOne\n3.a.\tOne a\n•\tDot\n♦\tDiamond\n(4)\tTwo\n(5)\tThree\nPlain\nAfter\n");
+}
+
+// Copied list items reach other programs as lists, in RTF and in HTML, and paste back as lists.
+TEST(RichTextLists, CopiedItemsAreListsForOtherPrograms)
+{
+    TRichEdit editor;
+    editor.setContent(*rtf::readRtf(kListsRtf));
+    QTextCursor selection(blockWith(*editor.document(), "One"));
+    selection.setPosition(blockWith(*editor.document(), "Two").position() + 3, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selection);
+    editor.copy();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    const QString rtfText = QString::fromLatin1(copied->data(QStringLiteral("text/rtf")));
+    EXPECT_TRUE(rtfText.contains(QStringLiteral("\\listoverridetable"))) << rtfText.toStdString();
+    EXPECT_TRUE(rtfText.contains(QStringLiteral("\\ls1\\ilvl1"))) << rtfText.toStdString();
+    const QString html = copied->html();
+    EXPECT_TRUE(html.contains(QStringLiteral("<ol")) && html.contains(QStringLiteral("<ul"))) << html.toStdString();
+
+    TRichEdit target;
+    target.setFocus();
+    target.paste();
+    EXPECT_NE(blockWith(*target.document(), "One a").textList(), nullptr);
+    EXPECT_TRUE(rtf::visibleText(target.content()).starts_with("(3)\tOne\n3.a.\tOne a\n"));
 }
 
 } // namespace

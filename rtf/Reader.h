@@ -153,7 +153,7 @@ private:
     void readListTable(bool overrides);
     void readParagraphNumbering();
     void readListText();
-    bool listParagraphAhead() const;
+    bool listParagraphAhead();
     void setListOf(const ParagraphState& state, ParagraphFormat& format) const;
     ListLevel levelText(ListLevel level, const std::u16string& text, const std::vector<bool>& bytes, int font);
 
@@ -233,6 +233,12 @@ private:
     std::uint32_t m_numberingList = 0; ///< 1 + the model list the last \pn of body or bullet numbering gave
     std::uint32_t m_outlineList = 0;   ///< 1 + the model list of \pnlvlN outline numbering
     unsigned m_outlineLevels = 0;      ///< the levels of m_outlineList that a \pn has defined
+    struct LookAhead {
+        const char* end = nullptr; ///< where the last look ahead from a list label stopped
+        bool list = false;         ///< it found a word that puts the paragraph in a list
+        bool reset = false;        ///< it found a \pard before any such word
+    };
+    LookAhead m_lookAhead;
 };
 
 // Called before anything is added to the text: the paragraph end waiting for it, then the formats

@@ -49,6 +49,7 @@ public:
             if (byte == '}') {
                 if (m_depth == 0 && !m_outward)
                     break;
+                m_left += m_depth == 0 ? 1 : 0;
                 m_depth -= m_depth > 0 ? 1 : 0;
                 return Token{Kind::Close};
             }
@@ -94,7 +95,8 @@ public:
     }
 
     const char* position() const { return m_position; }
-    std::size_t depth() const { return m_depth; }
+    /// An outward scanner has left the group it started in.
+    bool left() const { return m_left > 0; }
 
 private:
     Token text(char16_t unit, bool byte)
@@ -135,6 +137,7 @@ private:
     const char* m_end;
     bool m_outward = false;
     std::size_t m_depth = 0;
+    std::size_t m_left = 0;
     int m_unicodeSkip = 1;
     int m_skip = 0;
 };
@@ -521,34 +524,35 @@ void Reader::readListText()
         skipGroup();
 }
 
-bool Reader::listParagraphAhead() const
+bool Reader::listParagraphAhead()
 {
-    // The rest of the label's group first.
-    GroupScanner label(m_position, m_end);
-    while (label.next().kind != GroupScanner::Kind::End) {
-    }
     const ParagraphState& outer = m_stack.empty() ? m_state.paragraph : m_stack.back().paragraph;
-    const auto listed = [this](const ParagraphState& state) {
-        return m_listOfOverride.contains(state.listOverride) || state.numbering != 0;
-    };
-    bool inList = listed(outer);
+    const bool listed = m_listOfOverride.contains(outer.listOverride) || outer.numbering != 0;
+    // A label inside the stretch the last look ahead covered shares its finding: so every byte
+    // is looked at a bounded number of times, however many labels a paragraph holds.
+    if (m_position < m_lookAhead.end)
+        return m_lookAhead.list || (listed && !m_lookAhead.reset);
+    // The rest of the label's group first, then on through the ends of the groups around it:
+    // Word puts the label in the previous run's group.
     constexpr std::ptrdiff_t kLookAhead = 4096;
-    // Through the ends of the groups around the label too: Word puts it in the previous run's group.
-    GroupScanner scanner(label.position(), std::min(m_end, label.position() + kLookAhead), true);
+    GroupScanner scanner(m_position, std::min(m_end, m_position + kLookAhead), true);
+    m_lookAhead = LookAhead{};
     for (GroupScanner::Token token = scanner.next(); token.kind != GroupScanner::Kind::End; token = scanner.next()) {
         if (token.kind != GroupScanner::Kind::Word)
             continue;
         const std::string_view word = token.word;
-        if (word == "pard")
-            inList = false;
-        else if (word == "ls" && m_listOfOverride.contains(token.parameter))
-            return true;
-        else if (word == "pn")
-            return true;
-        else if (word == "par" || word == "sect" || word == "cell" || word == "row" || word == "nestcell")
+        if (word == "pard" && scanner.left()) {
+            // A \pard inside the label (Word writes one) is the label's own.
+            m_lookAhead.reset = true;
+        } else if ((word == "ls" && m_listOfOverride.contains(token.parameter)) || word == "pn") {
+            m_lookAhead.list = true;
             break;
+        } else if (word == "par" || word == "sect" || word == "cell" || word == "row" || word == "nestcell") {
+            break;
+        }
     }
-    return inList;
+    m_lookAhead.end = scanner.position();
+    return m_lookAhead.list || (listed && !m_lookAhead.reset);
 }
 
 // The list and level of a paragraph: a \ls that names a list of the tables, else a \pn's list.

@@ -2,6 +2,9 @@
 // the labels the model numbers, and what the writer makes of them.
 
 #include "RtfTestSupport.h"
+#include "TimeLimit.h"
+
+#include <chrono>
 
 #include <string>
 
@@ -66,6 +69,9 @@ TEST(Lists, ReaderShowsTheListsLabelsAndKeepsThemOutOfTheText)
         {"an override's start value",
          kHead + listTables(kDecimal, "{\\lfolevel\\listoverridestartat\\levelstartat5}") + item("5.", "A") + item("6.", "B") + "}",
          "A¶B", "5.\tA\n6.\tB\n"},
+        {"a \\pard inside the label is the label's own: the paragraph stays in the list its state gives",
+         kHead + listTables(kDecimal) + item("1.", "One") + "{\\listtext\\pard\\plain 2.\\tab}Two\\par}", "One¶Two",
+         "1.\tOne\n2.\tTwo\n"},
         {"a \\ls no table names keeps its \\listtext as text",
          std::string(kHead) + "{\\listtext 10.\\tab}\\pard\\ls4 Kept\\par}", "10.→Kept", "10.\tKept\n"},
         {"Word 6: \\pn numbers, \\pntext dropped, the state carries the list to the next paragraph",
@@ -155,6 +161,22 @@ TEST(Lists, CapsHoldForAnyInput)
     EXPECT_EQ(document.lists.size(), rtf::kMaxLists);
     EXPECT_EQ(rtftest::paragraphOf(document, u"Deep").listLevel, 8);
     EXPECT_EQ(rtftest::paragraphOf(document, u"Past").list, 0u);
+}
+
+// A list label looks ahead for the words that put its paragraph in a list; no input makes the
+// reader look at the same bytes again and again.
+TEST(Lists, LabelsCostNoMoreThanTheirBytes)
+{
+    const auto fast = [](const char* what, const std::string& input, std::size_t words) {
+        testsupport::runWithTimeLimit(what, std::chrono::seconds(10), [&] {
+            const rtf::Document document = read(input);
+            EXPECT_EQ(document.text.size(), words) << what;
+        });
+    };
+    // 400,000 labels in one paragraph with no list: all kept as text.
+    fast("many labels in one paragraph", "{\\rtf1 " + rtftest::repeated("{\\listtext x}", 400'000) + "}", 400'000);
+    // Labels nested in labels, 1,000 deep, many times over.
+    fast("nested labels", "{\\rtf1 " + rtftest::repeated(rtftest::repeated("{\\listtext ", 1000) + "y" + rtftest::repeated("}", 1000), 300) + "}", 300);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::
 
 void applyLists(QTextDocument& target, int firstBlock, const rtf::Document& document, bool lastToo)
 {
-    if (document.lists.empty())
+    if (document.lists.empty() || document.paragraphs.empty())
         return;
     std::map<std::pair<std::uint32_t, std::size_t>, QTextList*> open;
     QTextBlock block = target.findBlockByNumber(firstBlock);

@@ -186,9 +186,10 @@ char16_t markerBullet(std::u16string_view marker)
 // the label never depends on a symbol face. A bullet that has none is shown as the usual bullet.
 ListLevel Reader::levelText(ListLevel level, const std::u16string& text, const std::vector<bool>& bytes, int font)
 {
-    const auto found = m_fonts.find(font == kSameFont || font == -1 ? m_defaultFont : font);
+    // A label that names no face is in the document's code page, whatever face \deff names.
+    const auto found = font == kSameFont ? m_fonts.end() : m_fonts.find(font);
     const std::string face = found != m_fonts.end() ? found->second.name.str() : std::string();
-    const CodePage& page = fontCodePage(font == kSameFont ? -1 : font);
+    const CodePage& page = font == kSameFont ? codePage(m_ansiCodePage) : fontCodePage(font);
     const bool symbolFace = faces::codePageOfFace(face) != 0;
     level.text.clear();
     for (std::size_t index = 0; index < text.size() && level.text.size() < kMaxLabelText; ++index) {

@@ -72,6 +72,10 @@ TEST(Lists, ReaderShowsTheListsLabelsAndKeepsThemOutOfTheText)
         {"a \\pard inside the label is the label's own: the paragraph stays in the list its state gives",
          kHead + listTables(kDecimal) + item("1.", "One") + "{\\listtext\\pard\\plain 2.\\tab}Two\\par}", "One¶Two",
          "1.\tOne\n2.\tTwo\n"},
+        {"a label that names no face is not read in the default face, a symbol face here",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}{\\f1\\fswiss Arial;}}" + listTables(kDecimal)
+             + item("1.", "\\f1 One") + "}",
+         "One", "1.\tOne\n"},
         {"a \\ls no table names keeps its \\listtext as text",
          std::string(kHead) + "{\\listtext 10.\\tab}\\pard\\ls4 Kept\\par}", "10.→Kept", "10.\tKept\n"},
         {"Word 6: \\pn numbers, \\pntext dropped, the state carries the list to the next paragraph",

@@ -118,7 +118,7 @@ inline unsigned applyParagraphWord(ParagraphState& paragraph, const Word& word)
     case Keyword::SpaceAfter: paragraph.spaceAfter = twips; return 1u << 5;
     case Keyword::PageBreakBefore: paragraph.pageBreakBefore = !word.hasParameter || word.parameter != 0; return 1u << 6;
     case Keyword::ListOverride: paragraph.listOverride = std::max(word.parameter, 0); return 1u << 10;
-    case Keyword::ListLevelNumber: paragraph.listLevel = std::clamp(word.parameter, 0, 8); return 1u << 11;
+    case Keyword::ListLevelNumber: paragraph.listLevel = static_cast<std::uint8_t>(std::clamp(word.parameter, 0, 8)); return 1u << 11;
     default: return 0;
     }
 }

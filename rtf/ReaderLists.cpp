@@ -510,9 +510,7 @@ void Reader::readParagraphNumbering()
     m_state.paragraph.numbering = static_cast<int>(current);
     m_state.paragraph.numberingLevel = static_cast<std::uint8_t>(index);
     m_state.paragraphWords = true;
-    // It numbers this paragraph even when the group around it ends before the paragraph does (AbiWord).
-    copyParagraphFields(m_carried, m_state.paragraph, 1u << 12);
-    m_carriedFields |= 1u << 12;
+    m_carriedFields &= ~(1u << 12);
     m_paragraphChanged = true;
 }
 

@@ -1,4 +1,5 @@
 #include "RichTextBridge.h"
+#include "RichTextLists.h"
 
 #include "RichTextTables.h"
 #include "ShownSizes.h"
@@ -424,6 +425,7 @@ public:
         , m_base(source.defaultFont())
         , m_result(result)
         , m_builder(result)
+        , m_lists(source, result)
     {
     }
 
@@ -570,8 +572,10 @@ private:
         const auto slot = static_cast<std::size_t>(std::max(index, 0));
         if (slot >= m_paragraphFormats.size())
             m_paragraphFormats.resize(slot + 1);
-        if (!m_paragraphFormats[slot])
+        if (!m_paragraphFormats[slot]) {
             m_paragraphFormats[slot] = paragraphFormatOf(format);
+            m_lists.apply(format, *m_paragraphFormats[slot]);
+        }
         return *m_paragraphFormats[slot];
     }
 
@@ -675,6 +679,7 @@ private:
     const QFont m_base;
     rtf::Document& m_result;
     rtf::DocumentBuilder m_builder;
+    ListCollector m_lists;
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
 };
@@ -753,7 +758,9 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& document)
     const LayoutAfterwards layout(*cursor.document(), qsizetype(document.text.size()));
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int firstBlock = cursor.blockNumber();
     Inserter(cursor, document).run(Placement::AtCursor);
+    applyLists(*cursor.document(), firstBlock, document, false);
     cursor.endEditBlock();
 }
 
@@ -766,6 +773,7 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     Inserter(cursor, document).run(Placement::ReplaceAll);
+    applyLists(target, 0, document, true);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undoable);
     target.setModified(false);

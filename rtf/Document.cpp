@@ -43,7 +43,8 @@ struct ParagraphFormatHash {
     {
         std::size_t seed = static_cast<std::size_t>(format.alignment);
         for (const int value : {format.leftIndent, format.rightIndent, format.firstLineIndent, format.spaceBefore,
-                                format.spaceAfter, format.pageBreakBefore ? 1 : 0})
+                                format.spaceAfter, format.pageBreakBefore ? 1 : 0,
+                                static_cast<int>(format.list), static_cast<int>(format.listLevel)})
             combine(seed, static_cast<std::size_t>(value));
         for (const TabStop& tab : format.tabs)
             combine(seed, (static_cast<std::size_t>(tab.position) << 2) ^ static_cast<std::size_t>(tab.kind));
@@ -86,8 +87,8 @@ const CharFormat& Document::formatAt(std::size_t position) const
 
 bool Document::sameContent(const Document& other) const
 {
-    if (text != other.text || pictures != other.pictures || paragraphs.size() != other.paragraphs.size()
-        || tables != other.tables)
+    if (text != other.text || pictures != other.pictures || lists != other.lists
+        || paragraphs.size() != other.paragraphs.size() || tables != other.tables)
         return false;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (paragraphFormatOf(*this, paragraphs[index]) != paragraphFormatOf(other, other.paragraphs[index]))
@@ -377,6 +378,15 @@ std::string visibleText(const Document& document)
     const TableIndex tables(document);
     auto cellEnd = tables.cellEnds().begin();
     std::size_t paragraph = 0;
+    // A list paragraph's label starts its line, as the reader sees it.
+    const std::vector<std::u16string> labels = document.lists.empty() ? std::vector<std::u16string>() : listLabels(document);
+    const auto label = [&labels, &lines](std::size_t paragraph) {
+        if (paragraph < labels.size() && !labels[paragraph].empty()) {
+            lines += labels[paragraph];
+            lines.push_back(u'\t');
+        }
+    };
+    label(paragraph);
     for (const char16_t character : document.text) {
         if (character == kParagraphEnd) {
             while (cellEnd != tables.cellEnds().end() && cellEnd->paragraph < paragraph)
@@ -389,6 +399,8 @@ std::string visibleText(const Document& document)
         } else if (character != kObject) {
             lines.push_back(character);
         }
+        if (character == kParagraphEnd)
+            label(paragraph);
     }
     lines.push_back(u'\n');
     return unicode::toUtf8(lines);

@@ -13,6 +13,7 @@
 // them by index. This keeps a densely formatted 10 MB file to a few allocations. The formats
 // that name one face or one link share its string.
 
+#include "Lists.h"
 #include "SharedString.h"
 #include "Tables.h"
 
@@ -78,6 +79,8 @@ struct ParagraphFormat {
     int spaceAfter = 0;
     bool pageBreakBefore = false;  ///< a \page ended the previous paragraph
     std::vector<TabStop> tabs;
+    std::uint32_t list = 0;        ///< 1 + the index of the paragraph's list in Document::lists; 0 for none
+    std::uint8_t listLevel = 0;    ///< the paragraph's level in its list, below kListLevels
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
@@ -106,6 +109,7 @@ struct Document {
     std::vector<std::uint32_t> paragraphs;         ///< format of each paragraph: count(kParagraphEnd) + 1 entries
     std::vector<Picture> pictures;                 ///< one per kObject in text, in order
     std::vector<Table> tables;                     ///< see Tables.h
+    std::vector<List> lists;                       ///< the lists paragraphs belong to (ParagraphFormat::list)
 
     Document();
 

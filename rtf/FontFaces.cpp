@@ -189,6 +189,14 @@ int familyOfMacFace(std::string_view name)
     return 0;
 }
 
+char16_t textCharacterOf(std::string_view name, char16_t character)
+{
+    const SymbolFace* face = findSymbolFace(name);
+    if (face == nullptr)
+        return character;
+    return textEquivalent(*face, character);
+}
+
 int codePageOfFace(std::string_view name)
 {
     const SymbolFace* symbol = findSymbolFace(name);

@@ -39,6 +39,11 @@ int familyOfMacFace(std::string_view name);
 /// 0 for any other face.
 int codePageOfFace(std::string_view name);
 
+/// What `character` in face `name` shows as in a text face: the character itself when the face is
+/// no symbol face, its Unicode equivalent when it is one, 0 when the symbol has none. A byte of a
+/// symbol face comes as U+F000 plus the byte, as Windows reads it.
+char16_t textCharacterOf(std::string_view name, char16_t character);
+
 /// Puts the common characters of symbol faces (bullets, boxes, checks, arrows) in the document as
 /// their Unicode equivalents in a text face: the face of the text that follows in the paragraph, else of the
 /// text before it, else the default face. Characters without one keep their face. Costs a look

@@ -55,7 +55,8 @@ namespace rtf {
     X(dibitmap, OtherBlip) X(wbitmap, OtherBlip) X(macpict, OtherBlip) X(pmmetafile, OtherBlip) \
     X(picw, PictureWidth) X(pich, PictureHeight) X(picwgoal, PictureWidthGoal) X(pichgoal, PictureHeightGoal) \
     X(picscalex, PictureScaleX) X(picscaley, PictureScaleY) \
-    X(info, Ignorable) X(listtable, Ignorable) X(listoverridetable, Ignorable) \
+    X(info, Ignorable) X(listtable, ListTable) X(listoverridetable, ListOverrideTable) \
+    X(listtext, ListText) X(pntext, ListText) X(ls, ListOverride) X(ilvl, ListLevelNumber) \
     X(themedata, Ignorable) X(colorschememapping, Ignorable) X(datastore, Ignorable) X(latentstyles, Ignorable) \
     X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) X(header, Ignorable) \
     X(headerl, Ignorable) X(headerr, Ignorable) X(headerf, Ignorable) X(footer, Ignorable) X(footerl, Ignorable) \
@@ -64,7 +65,7 @@ namespace rtf {
     X(mmathPr, Ignorable) X(filetbl, Ignorable) X(revtbl, Ignorable) X(pgdsctbl, Ignorable) X(falt, Ignorable) \
     X(panose, Ignorable) X(fname, Ignorable) X(userprops, Ignorable) X(docvar, Ignorable) \
     X(template, Ignorable) X(bkmkstart, Ignorable) X(bkmkend, Ignorable) X(xe, Ignorable) X(tc, Ignorable) \
-    X(atnid, Ignorable) X(atnauthor, Ignorable) X(atrfstart, Ignorable) X(atrfend, Ignorable) X(pn, Ignorable) \
+    X(atnid, Ignorable) X(atnauthor, Ignorable) X(atrfstart, Ignorable) X(atrfend, Ignorable) X(pn, ParagraphNumbering) \
     X(wgrffmtfilter, Ignorable) X(fchars, Ignorable) X(lchars, Ignorable) X(pgptbl, Ignorable) \
     X(ftnsep, Ignorable) X(ftnsepc, Ignorable) X(ftncn, Ignorable) X(aftnsep, Ignorable) \
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
@@ -107,7 +108,8 @@ enum class Keyword : std::uint8_t {
     Page, Tab, Cell, Row, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
     LeftDoubleQuote, RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
     PngBlip, JpegBlip, OtherBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
-    PictureScaleY, Ignorable, NestedCell, NestedRow,
+    PictureScaleY, Ignorable, NestedCell, NestedRow, ListTable, ListOverrideTable, ListText, ListOverride,
+    ListLevelNumber, ParagraphNumbering,
     // Tables
     RowDefaults, CellRight, InTable, TableLevel, RowAlignLeft, RowAlignCenter, RowAlignRight, RowLeft, RowGap,
     RowHeight, RowHeader, RowPadLeft, RowPadTop, RowPadBottom, RowPadRight, CellBorderTop, CellBorderLeft,

@@ -162,6 +162,14 @@ private:
     const StyleProperties* restyle(int number);
     void resetCharacter();
 
+    // Lists (ReaderLists.cpp).
+    void readListTable(bool overrides);
+    void readParagraphNumbering();
+    void readListText();
+    bool listParagraphAhead();
+    void setListOf(const ParagraphState& state, ParagraphFormat& format) const;
+    ListLevel levelText(ListLevel level, const std::u16string& text, const std::vector<bool>& bytes, int font);
+
     const char* m_begin;
     const char* m_position;
     const char* m_end;
@@ -233,6 +241,18 @@ private:
 
     std::size_t m_formatBytes = 0;
     std::size_t m_formatBudget = 0;
+
+    std::unordered_map<int, List> m_listDefinitions;         ///< the \listtable's lists by \listid
+    std::unordered_map<int, std::uint32_t> m_listOfOverride; ///< 1 + the model list of each \ls number
+    std::uint32_t m_numberingList = 0; ///< 1 + the model list the last \pn of body or bullet numbering gave
+    std::uint32_t m_outlineList = 0;   ///< 1 + the model list of \pnlvlN outline numbering
+    unsigned m_outlineLevels = 0;      ///< the levels of m_outlineList that a \pn has defined
+    struct LookAhead {
+        const char* end = nullptr; ///< where the last look ahead from a list label stopped
+        bool list = false;         ///< it found a word that puts the paragraph in a list
+        bool reset = false;        ///< it found a \pard before any such word
+    };
+    LookAhead m_lookAhead;
 };
 
 // Called before anything is added to the text: the paragraph end waiting for it, then the formats

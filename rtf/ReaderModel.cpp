@@ -443,6 +443,8 @@ void Reader::syncParagraphFormat(const ParagraphState& state)
     format.spaceBefore = state.spaceBefore;
     format.spaceAfter = state.spaceAfter;
     format.pageBreakBefore = pageBreak;
+    if (state.listOverride >= 0 || state.numbering != 0) [[unlikely]]
+        setListOf(state, format);
     if (state.tabs >= 0 && m_formatBytes <= m_formatBudget)
         format.tabs = m_tabSets[static_cast<std::size_t>(state.tabs)].stops;
     const std::size_t before = m_document.paragraphFormats.size();

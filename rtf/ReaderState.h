@@ -73,6 +73,11 @@ struct ParagraphState {
     int spaceAfter = 0;                    ///< \sa. Reset by \pard.
     int tabs = -1;                         ///< index of the reader's tab set; -1 none. Reset by \pard.
     bool pageBreakBefore = false;          ///< \pagebb. Reset by \pard.
+    // The list members fill what the members above leave, so that the state every group copies grows little.
+    std::uint8_t listLevel = 0;            ///< \ilvl, 0 to 8. Reset by \pard.
+    std::uint8_t numberingLevel = 0;       ///< the level in the \pn list. Reset by \pard.
+    int listOverride = -1;                 ///< \ls: the number of the list override; -1 none. Reset by \pard.
+    int numbering = 0;                     ///< 1 + the model list a \pn group gave; 0 none. Reset by \pard.
     friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
 };
 

@@ -54,7 +54,8 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     }
     set(WordKind::Paragraph, {Keyword::AlignLeft, Keyword::AlignCenter, Keyword::AlignRight, Keyword::AlignJustify,
                               Keyword::LeftIndent, Keyword::RightIndent, Keyword::FirstLineIndent, Keyword::SpaceBefore,
-                              Keyword::SpaceAfter, Keyword::PageBreakBefore});
+                              Keyword::SpaceAfter, Keyword::PageBreakBefore, Keyword::ListOverride,
+                              Keyword::ListLevelNumber});
     set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row,
                           Keyword::NestedCell, Keyword::NestedRow});
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
@@ -500,6 +501,16 @@ void Reader::applyDestination(Keyword keyword)
         break;
     case Keyword::ShapePicture:
     case Keyword::UnicodeHalf:
+        break;
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+        readListTable(keyword == Keyword::ListOverrideTable);
+        break;
+    case Keyword::ParagraphNumbering:
+        readParagraphNumbering();
+        break;
+    case Keyword::ListText:
+        readListText();
         break;
     default:
         skipGroup();

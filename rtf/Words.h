@@ -125,6 +125,8 @@ inline unsigned applyParagraphWord(ParagraphState& paragraph, const Word& word)
     case Keyword::SpaceBefore: paragraph.spaceBefore = twips; return 1u << 4;
     case Keyword::SpaceAfter: paragraph.spaceAfter = twips; return 1u << 5;
     case Keyword::PageBreakBefore: paragraph.pageBreakBefore = !word.hasParameter || word.parameter != 0; return 1u << 6;
+    case Keyword::ListOverride: paragraph.listOverride = std::max(word.parameter, 0); return 1u << 10;
+    case Keyword::ListLevelNumber: paragraph.listLevel = static_cast<std::uint8_t>(std::clamp(word.parameter, 0, 8)); return 1u << 11;
     default: return 0;
     }
 }
@@ -139,6 +141,12 @@ inline void copyParagraphFields(ParagraphState& to, const ParagraphState& from, 
     if (fields & (1u << 4)) to.spaceBefore = from.spaceBefore;
     if (fields & (1u << 5)) to.spaceAfter = from.spaceAfter;
     if (fields & (1u << 6)) to.pageBreakBefore = from.pageBreakBefore;
+    if (fields & (1u << 10)) to.listOverride = from.listOverride;
+    if (fields & (1u << 11)) to.listLevel = from.listLevel;
+    if (fields & (1u << 12)) {
+        to.numbering = from.numbering;
+        to.numberingLevel = from.numberingLevel;
+    }
 }
 
 /// The bits of the members in which two paragraph states differ, the tab stops left out.
@@ -148,7 +156,9 @@ inline unsigned differingParagraphFields(const ParagraphState& left, const Parag
         | (left.rightIndent != right.rightIndent ? 1u << 2 : 0u)
         | (left.firstLineIndent != right.firstLineIndent ? 1u << 3 : 0u)
         | (left.spaceBefore != right.spaceBefore ? 1u << 4 : 0u) | (left.spaceAfter != right.spaceAfter ? 1u << 5 : 0u)
-        | (left.pageBreakBefore != right.pageBreakBefore ? 1u << 6 : 0u);
+        | (left.pageBreakBefore != right.pageBreakBefore ? 1u << 6 : 0u)
+        | (left.listOverride != right.listOverride ? 1u << 10 : 0u) | (left.listLevel != right.listLevel ? 1u << 11 : 0u)
+        | (left.numbering != right.numbering || left.numberingLevel != right.numberingLevel ? 1u << 12 : 0u);
 }
 
 } // namespace rtf

@@ -3,6 +3,7 @@
 #include "OutputBuffer.h"
 #include "Rtf.h"
 #include "Unicode.h"
+#include "WriterLists.h"
 #include "WriterTables.h"
 
 #include <algorithm>
@@ -319,6 +320,7 @@ private:
     ComplexWritten m_complexOutsideLink;
     bool m_inLink = false;
     std::string m_link;
+    std::vector<std::u16string> m_labels; ///< each paragraph's list label
     std::size_t m_picture = 0;
     std::size_t m_run = 0; ///< the last run that starts at or before the text being written
     const TableIndex m_tables;
@@ -445,6 +447,10 @@ void Writer::writeHeader()
     }
     raw("}");
     newLine();
+    if (!m_document.lists.empty()) {
+        raw(writer::listTables(m_document));
+        m_lineStart = m_output.size();
+    }
     controlWord("viewkind4");
     controlWord("uc1");
     newLine();
@@ -454,6 +460,8 @@ std::string Writer::write()
 {
     collectTables();
     writeHeader();
+    if (!m_document.lists.empty())
+        m_labels = listLabels(m_document);
     const std::u16string& text = m_document.text;
     for (std::size_t paragraph = 0, start = 0;; ++paragraph) {
         const std::size_t found = findParagraphEnd(text, start);
@@ -488,6 +496,8 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
         if (level > 1)
             controlWord("itap", static_cast<int>(level));
     }
+    if (paragraph < m_labels.size() && !m_labels[paragraph].empty())
+        raw(writer::listText(m_labels[paragraph]));
 
     const std::vector<FormatRun>& runs = m_document.runs;
     // Paragraphs are written in order, so the run in force only ever moves forward.
@@ -595,6 +605,10 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, bool first)
         controlWord("sb", format.spaceBefore);
     if (format.spaceAfter != 0)
         controlWord("sa", format.spaceAfter);
+    if (format.list != 0 && format.list <= m_document.lists.size()) {
+        controlWord("ls", static_cast<int>(format.list));
+        controlWord("ilvl", format.listLevel);
+    }
     // Later paragraphs get their page break from the \page that ends the one before.
     if (first && format.pageBreakBefore)
         controlWord("pagebb");

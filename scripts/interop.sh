@@ -76,7 +76,52 @@ EOF
 # LibreOffice's text has no line for the cell merged into the one above it.
 printf 'Prima\nTitolo A\tTitolo B\tAlto\nUnito\t\nEsterno\nInterno uno\tInterno due\nFine\nDopo\n' > "$work/expected/zns-table.txt"
 
-documents=(zns-rich zns-table)
+
+# Lists: levels, numbering styles, a prefix and a suffix, a start value, a Symbol-font bullet and Word 6 numbering.
+cat > "$work/source/zns-lists.rtf" <<'EOF'
+{\rtf1\ansi\ansicpg1252\deff0
+{\fonttbl{\f0\fswiss Liberation Sans;}{\f1\froman\fcharset2 Symbol;}}
+{\*\listtable{\list\listtemplateid1
+{\listlevel\levelnfc0\levelstartat3{\leveltext\'03(\'00);}{\levelnumbers\'02;}\fi-360\li720}
+{\listlevel\levelnfc4\levelstartat1{\leveltext\'02\'01.;}{\levelnumbers\'01;}\fi-360\li1440}
+{\listlevel\levelnfc2\levelstartat1{\leveltext\'02\'02.;}{\levelnumbers\'01;}\fi-360\li2160}
+\listid1}
+{\list\listtemplateid2{\listlevel\levelnfc23{\leveltext\'01\'b7;}{\levelnumbers;}\f1\fi-360\li720}\listid2}}
+{\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}{\listoverride\listid2\listoverridecount0\ls2}}
+\pard Numeri:\par
+{\listtext (3)\tab}\pard\fi-360\li720\ls1 Primo\par
+{\listtext a.\tab}\pard\fi-360\li1440\ls1\ilvl1 Primo a\par
+{\listtext b.\tab}\pard\fi-360\li1440\ls1\ilvl1 Primo b\par
+{\listtext i.\tab}\pard\fi-360\li2160\ls1\ilvl2 Primo b uno\par
+{\listtext (4)\tab}\pard\fi-360\li720\ls1 Secondo\par
+{\listtext a.\tab}\pard\fi-360\li1440\ls1\ilvl1 Secondo a\par
+\pard Punti:\par
+{\listtext\f1\'b7\tab}\pard\fi-360\li720\ls2 mele\par
+{\listtext\f1\'b7\tab}\pard\fi-360\li720\ls2 pere\par
+\pard Word 6:\par
+{\pntext\f0 A)\tab}{\*\pn\pnlvlbody\pnucltr\pnstart1{\pntxta )}}\pard\fi-360\li720{\*\pn\pnlvlbody\pnucltr\pnstart1{\pntxta )}}uno\par
+{\pntext\f0 B)\tab}due\par
+\pard Fine.\par
+}
+EOF
+cat > "$work/expected/zns-lists.txt" <<'EOF'
+Numeri:
+(3)	Primo
+a.	Primo a
+b.	Primo b
+i.	Primo b uno
+(4)	Secondo
+a.	Secondo a
+Punti:
+•	mele
+•	pere
+Word 6:
+A)	uno
+B)	due
+Fine.
+EOF
+
+documents=(zns-rich zns-table zns-lists)
 for fixture in "$fixtures"/*.rtf; do
   name=$(basename "$fixture" .rtf)
   documents+=("$name")
@@ -100,14 +145,16 @@ convert "txt:Text (encoded):UTF8" "$work/text" text
 convert html "$work/html" html
 
 # LibreOffice's text output starts with a byte order mark, and gives each space of a run of two or more as U+2006
-# followed by a space (it does so for its own files too).
+# followed by a space (it does so for its own files too). It shows a list paragraph indented by its level, its label
+# and a space; the expected texts give the label and a tab, as rtfconv text does (the levels are checked in HTML).
 for name in "${documents[@]}"; do
   text="$work/text/$name.txt"
   if [[ ! -f "$text" ]]; then
     fail "$name: text: LibreOffice wrote none ($(tail -1 "$work/soffice-text.log"))"
     continue
   fi
-  sed -e '1s/^\xef\xbb\xbf//' -e 's/\xe2\x80\x86 / /g' "$text" > "$text.normal"
+  sed -e '1s/^\xef\xbb\xbf//' -e 's/\xe2\x80\x86 / /g' \
+    -E -e 's/^ +(\xe2\x80\xa2|\xe2\x97\xa6|\xe2\x96\xaa|\(?[0-9A-Za-z]{1,8}[.)]) +/\1\t/' "$text" > "$text.normal"
   # The expected text separates a table's cells by tabs, as our text does; LibreOffice's gives each cell its lines.
   if [[ $name == *table* ]]; then
     tr '\t' '\n' < "$work/expected/$name.txt" > "$work/expected/$name.cells" && mv "$work/expected/$name.cells" "$work/expected/$name.txt"
@@ -241,6 +288,20 @@ for document in libreoffice-table abiword-table pandoc-table; do
   count "$document" "<tr[ >]" 2 "two rows"
   count "$document" "<td[ >]" 6 "six cells"
 done
+
+# Lists as LibreOffice's HTML gives them: one list per level, nested, with its numbering and start.
+list_tags='<ol start="3"> <li> <ol type="a"> <li> <li> <ol type="i"> <li> </ol> </ol> <li> <ol type="a"> <li> </ol> </ol> <ul> <li> <li> </ul> <ol type="A"> <li> <li> </ol> '
+found_tags=$(grep -oE "<(ol|ul|li)[^>]*>|</(ol|ul)>" "$work/html/zns-lists.html" 2>/dev/null | tr '\n' ' ' || true)
+if [[ "$found_tags" == "$list_tags" ]]; then
+  pass "zns-lists: list levels, styles and starts"
+else
+  fail "zns-lists: list levels, styles and starts: $found_tags"
+fi
+if ! grep -q "Symbol" "$work/ours/zns-lists.rtf" && grep -q '{\\listtext \\u8226?\\tab}' "$work/ours/zns-lists.rtf"; then
+  pass "zns-lists: bullets saved as Unicode bullets, in no symbol face"
+else
+  fail "zns-lists: bullets saved as Unicode bullets, in no symbol face"
+fi
 
 # Pictures: the shown size in pixels at 96 per inch, and the PNG's bytes as LibreOffice saved them beside the HTML.
 for case in zns-rich:96:48 libreoffice-picture:96:48 abiword-picture:95:48 pandoc-picture:96:48; do

@@ -103,6 +103,8 @@ std::string describe(const rtf::ParagraphFormat& format)
         text += " page-break-before";
     for (const rtf::TabStop& tab : format.tabs)
         text += " tab " + std::to_string(tab.position) + "lcrd"[static_cast<int>(tab.kind)];
+    if (format.list != 0)
+        text += " list " + std::to_string(format.list - 1) + " level " + std::to_string(format.listLevel);
     return text;
 }
 
@@ -181,6 +183,26 @@ std::string dump(const rtf::Document& document)
     out += "paragraph formats:\n";
     for (std::size_t index = 0; index < document.paragraphFormats.size(); ++index)
         out += "  p" + std::to_string(index) + ": " + describe(document.paragraphFormats[index]) + "\n";
+    if (!document.lists.empty())
+        out += "lists:\n";
+    static constexpr std::string_view kStyles[] = {"bullet", "decimal", "lower-letter", "upper-letter",
+                                                   "lower-roman", "upper-roman", "none"};
+    for (std::size_t index = 0; index < document.lists.size(); ++index) {
+        out += "  list " + std::to_string(index) + ":\n";
+        for (std::size_t level = 0; level < rtf::kListLevels; ++level) {
+            const rtf::ListLevel& shown = document.lists[index].levels[level];
+            std::u16string label;
+            for (const char16_t unit : shown.text)
+            {
+                if (unit < rtf::kListLevels)
+                    label.push_back(u'%');
+                label.push_back(unit < rtf::kListLevels ? static_cast<char16_t>(u'1' + unit) : unit);
+            }
+            out += "    " + std::to_string(level) + ": " + std::string(kStyles[static_cast<int>(shown.style)]) + " \""
+                + escaped(label) + "\" start " + std::to_string(shown.start) + " indent " + std::to_string(shown.textIndent)
+                + "/" + std::to_string(shown.labelIndent) + "\n";
+        }
+    }
     out += "pictures:\n";
     for (const rtf::Picture& picture : document.pictures) {
         out += std::string("  ") + (picture.format == rtf::PictureFormat::Png ? "png" : "jpeg") + " "

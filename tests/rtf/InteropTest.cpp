@@ -92,10 +92,11 @@ TEST(Interop, StructureOfTablesListsAndPictures)
         {"pandoc-picture", "Immagine: ▣ fine."},
         {"libreoffice-formatting", "Nome→Centro→Destra"},
         {"abiword-formatting", "Nome→Centro→Destra"},
-        // The list labels come from \listtext, the text written for readers without lists.
-        {"libreoffice-list", "Elenco puntato:¶ •→mele¶ •→pere¶Elenco numerato:¶ 1.→primo¶ 2.→secondo"},
-        // AbiWord 3.0.5 writes a blank \listtext for a numbered list.
-        {"abiword-list", "Elenco puntato:¶•→mele¶•→pere¶Elenco numerato:¶ →primo¶ →secondo¶"},
+        // The list labels are the lists' own, not part of the text (their .txt shows them, numbered).
+        {"libreoffice-list", "Elenco puntato:¶mele¶pere¶Elenco numerato:¶primo¶secondo"},
+        // AbiWord 3.0.5 writes a blank \listtext for a numbered list: its list table numbers it.
+        {"abiword-list", "Elenco puntato:¶mele¶pere¶Elenco numerato:¶primo¶secondo¶"},
+        // This pandoc writes its labels as text, with no list words.
         {"pandoc-list", "Elenco puntato:¶•→mele¶•→pere¶Elenco numerato:¶1.→primo¶2.→secondo"},
     };
     for (const Case& test : cases) {

@@ -40,6 +40,18 @@ inline const char* brokenInvariant(const rtf::Document& document)
     }
     if (!document.tables.empty() && rtf::TableIndex(document).tables().size() != document.tables.size())
         return "every table keeps the rules of Tables.h";
+    if (document.lists.size() > rtf::kMaxLists)
+        return "no more lists than the cap";
+    for (const rtf::ParagraphFormat& format : document.paragraphFormats) {
+        if (format.list > document.lists.size() || format.listLevel >= rtf::kListLevels)
+            return "paragraph list and level in range";
+    }
+    for (const rtf::List& list : document.lists) {
+        for (const rtf::ListLevel& level : list.levels) {
+            if (level.text.size() > rtf::kMaxLabelText)
+                return "list labels within the cap";
+        }
+    }
     return nullptr;
 }
 

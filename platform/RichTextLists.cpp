@@ -1,0 +1,211 @@
+#include "RichTextLists.h"
+
+#include "RichTextBridge.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextListFormat>
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace RichTextBridge {
+
+namespace {
+
+constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+
+QTextListFormat::Style bulletStyle(char16_t bullet)
+{
+    switch (bullet) {
+    case u'\u25E6':
+    case u'\u25CB':
+    case u'o':
+        return QTextListFormat::ListCircle;
+    case u'\u25AA':
+    case u'\u25A0':
+    case u'\u25A1':
+    case u'\u25FB':
+    case u'\u25FC':
+        return QTextListFormat::ListSquare;
+    default:
+        return QTextListFormat::ListDisc;
+    }
+}
+
+QTextListFormat::Style qtStyle(const rtf::ListLevel& level)
+{
+    switch (level.style) {
+    case rtf::NumberStyle::Bullet: return bulletStyle(level.text.empty() ? u'\u2022' : level.text.front());
+    case rtf::NumberStyle::Decimal: return QTextListFormat::ListDecimal;
+    case rtf::NumberStyle::LowerLetter: return QTextListFormat::ListLowerAlpha;
+    case rtf::NumberStyle::UpperLetter: return QTextListFormat::ListUpperAlpha;
+    case rtf::NumberStyle::LowerRoman: return QTextListFormat::ListLowerRoman;
+    case rtf::NumberStyle::UpperRoman: return QTextListFormat::ListUpperRoman;
+    case rtf::NumberStyle::None: return QTextListFormat::ListStyleUndefined;
+    }
+    return QTextListFormat::ListDisc;
+}
+
+QString fromUtf16(const std::u16string& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string toUtf16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+QVariantList encode(const rtf::List& list)
+{
+    QVariantList levels;
+    for (const rtf::ListLevel& level : list.levels)
+        levels.append(QVariant(QVariantList{static_cast<int>(level.style), level.start, level.textIndent,
+                                            level.labelIndent, fromUtf16(level.text)}));
+    return levels;
+}
+
+std::optional<rtf::List> decode(const QVariant& value)
+{
+    const QVariantList levels = value.toList();
+    if (levels.size() != static_cast<qsizetype>(rtf::kListLevels))
+        return std::nullopt;
+    rtf::List list;
+    for (std::size_t index = 0; index < rtf::kListLevels; ++index) {
+        const QVariantList fields = levels[static_cast<qsizetype>(index)].toList();
+        if (fields.size() != 5)
+            return std::nullopt;
+        rtf::ListLevel& level = list.levels[index];
+        const int style = fields[0].toInt();
+        if (style < 0 || style > static_cast<int>(rtf::NumberStyle::None))
+            return std::nullopt;
+        level.style = static_cast<rtf::NumberStyle>(style);
+        level.start = std::clamp(fields[1].toInt(), 0, rtf::kMaxListStart);
+        level.textIndent = fields[2].toInt();
+        level.labelIndent = fields[3].toInt();
+        level.text = toUtf16(fields[4].toString()).substr(0, rtf::kMaxLabelText);
+    }
+    return list;
+}
+
+// A level as Qt's format shows it, for a list the model never saw (made in the editor).
+rtf::ListLevel levelFromQt(const QTextListFormat& format, std::size_t levelIndex, int textIndent)
+{
+    rtf::ListLevel level;
+    level.textIndent = textIndent;
+    level.labelIndent = -360;
+    const auto numbered = [&](rtf::NumberStyle style) {
+        level.style = style;
+        level.text = toUtf16(format.numberPrefix());
+        level.text.push_back(static_cast<char16_t>(levelIndex));
+        // Qt shows "." after the number until the format says otherwise.
+        level.text += format.hasProperty(QTextFormat::ListNumberSuffix) ? toUtf16(format.numberSuffix()) : u".";
+    };
+    switch (format.style()) {
+    case QTextListFormat::ListCircle: level.style = rtf::NumberStyle::Bullet; level.text = u"\u25E6"; break;
+    case QTextListFormat::ListSquare: level.style = rtf::NumberStyle::Bullet; level.text = u"\u25AA"; break;
+    case QTextListFormat::ListDecimal: numbered(rtf::NumberStyle::Decimal); break;
+    case QTextListFormat::ListLowerAlpha: numbered(rtf::NumberStyle::LowerLetter); break;
+    case QTextListFormat::ListUpperAlpha: numbered(rtf::NumberStyle::UpperLetter); break;
+    case QTextListFormat::ListLowerRoman: numbered(rtf::NumberStyle::LowerRoman); break;
+    case QTextListFormat::ListUpperRoman: numbered(rtf::NumberStyle::UpperRoman); break;
+    case QTextListFormat::ListStyleUndefined: level.style = rtf::NumberStyle::None; level.text.clear(); break;
+    default: level.style = rtf::NumberStyle::Bullet; level.text = u"\u2022"; break;
+    }
+    return level;
+}
+
+} // namespace
+
+QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::size_t level)
+{
+    const rtf::ListLevel& shown = list.levels[std::min(level, rtf::kListLevels - 1)];
+    QTextListFormat format;
+    format.setStyle(qtStyle(shown));
+    // The paragraph's own left indent places the text; the label hangs in front of it.
+    format.setIndent(0);
+    if (shown.style != rtf::NumberStyle::Bullet && shown.style != rtf::NumberStyle::None) {
+        format.setNumberPrefix(fromUtf16(rtf::labelPrefix(shown, level)));
+        format.setNumberSuffix(fromUtf16(rtf::labelSuffix(shown, level)));
+    }
+    format.setProperty(kListDefinitionProperty, encode(list));
+    format.setProperty(kListIdProperty, static_cast<int>(listIndex));
+    format.setProperty(kListLevelProperty, static_cast<int>(level));
+    return format;
+}
+
+void applyLists(QTextDocument& target, int firstBlock, const rtf::Document& document, bool lastToo)
+{
+    if (document.lists.empty() || document.paragraphs.empty())
+        return;
+    std::map<std::pair<std::uint32_t, std::size_t>, QTextList*> open;
+    QTextBlock block = target.findBlockByNumber(firstBlock);
+    const std::size_t count = document.paragraphs.size() - (lastToo ? 0 : 1);
+    for (std::size_t paragraph = 0; paragraph < count && block.isValid(); ++paragraph) {
+        const std::uint32_t formatIndex = document.paragraphs[paragraph];
+        const rtf::ParagraphFormat& format =
+            formatIndex < document.paragraphFormats.size() ? document.paragraphFormats[formatIndex] : rtf::ParagraphFormat();
+        if (format.list != 0 && format.list <= document.lists.size() && format.listLevel < rtf::kListLevels) {
+            const std::size_t level = format.listLevel;
+            // A paragraph starts the levels below its own afresh.
+            for (auto entry = open.lower_bound({format.list, level + 1}); entry != open.end() && entry->first.first == format.list;)
+                entry = open.erase(entry);
+            QTextCursor cursor(block);
+            QTextBlockFormat blockFormat = block.blockFormat();
+            blockFormat.setTextIndent(0);
+            blockFormat.setProperty(kListFirstLineProperty, format.firstLineIndent);
+            cursor.setBlockFormat(blockFormat);
+            QTextList*& list = open[{format.list, level}];
+            if (list == nullptr)
+                list = cursor.createList(qtListFormat(document.lists[format.list - 1], format.list - 1, level));
+            else
+                list->add(block);
+        }
+        block = block.next();
+        while (block.isValid() && block.charFormat().hasProperty(kSoftBreakProperty))
+            block = block.next();
+    }
+}
+
+void ListCollector::apply(const QTextBlockFormat& format, rtf::ParagraphFormat& paragraph)
+{
+    const auto* list = qobject_cast<const QTextList*>(m_source.object(format.objectIndex()));
+    if (list == nullptr)
+        return;
+    const QTextListFormat listFormat = list->format();
+    const std::optional<rtf::List> stored = decode(listFormat.property(kListDefinitionProperty));
+    const bool ours = stored.has_value() && listFormat.hasProperty(kListIdProperty);
+    std::size_t level = 0;
+    if (ours)
+        level = static_cast<std::size_t>(std::clamp(listFormat.intProperty(kListLevelProperty), 0, int(rtf::kListLevels) - 1));
+    else
+        level = static_cast<std::size_t>(std::clamp(listFormat.indent() - 1, 0, int(rtf::kListLevels) - 1));
+    if (!ours) {
+        // A list made in the editor: Qt indents it by its level.
+        paragraph.leftIndent += static_cast<int>(std::lround(listFormat.indent() * m_source.indentWidth() / kPixelsPerTwip));
+    }
+    const long long key = ours ? listFormat.intProperty(kListIdProperty) : -1 - static_cast<long long>(list->objectIndex());
+    std::uint32_t& model = m_lists[key];
+    if (model == 0 && m_result.lists.size() < rtf::kMaxLists) {
+        rtf::List made = ours ? *stored : rtf::standardList(rtf::NumberStyle::Decimal);
+        m_result.lists.push_back(made);
+        model = static_cast<std::uint32_t>(m_result.lists.size());
+    }
+    if (model == 0)
+        return;
+    rtf::ListLevel& modelLevel = m_result.lists[model - 1].levels[level];
+    // What Qt shows wins over what was stored, should the two part.
+    if (!ours || qtStyle(modelLevel) != listFormat.style())
+        modelLevel = levelFromQt(listFormat, level, paragraph.leftIndent);
+    paragraph.list = model;
+    paragraph.listLevel = static_cast<std::uint8_t>(level);
+    if (format.hasProperty(kListFirstLineProperty))
+        paragraph.firstLineIndent = format.intProperty(kListFirstLineProperty);
+}
+
+} // namespace RichTextBridge

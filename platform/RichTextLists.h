@@ -1,0 +1,51 @@
+#pragma once
+
+// The model's lists in Qt's text document, and back: a list paragraph is a block of a
+// QTextList whose format shows the level's label as Qt can (a style, a prefix and a suffix)
+// and carries the model's whole list in a user property, so that what Qt cannot show (a
+// bullet it has no style for, a start value, the numbers of the levels above) is saved as read.
+
+#include "Document.h"
+
+#include <QTextFormat>
+
+#include <cstddef>
+#include <map>
+
+class QTextBlockFormat;
+class QTextDocument;
+class QTextListFormat;
+
+namespace RichTextBridge {
+
+enum ListProperty {
+    kListDefinitionProperty = QTextFormat::UserProperty + 0x2c0, ///< on a list: the model's list, all its levels
+    kListIdProperty,        ///< on a list: which of the model's lists, so that its levels make one list again
+    kListLevelProperty,     ///< on a list: the level its paragraphs are at
+    kListFirstLineProperty, ///< on a list paragraph: its first line's indent in twips, where the label starts
+};
+
+/// The Qt list format of level `level` of the model's list number `listIndex`.
+QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::size_t level);
+
+/// Puts the list paragraphs of `document` in lists: the blocks from block number `firstBlock`
+/// on, one for each of the document's paragraphs (the blocks that only continue an over-long
+/// line are passed over). `lastToo` false leaves the last paragraph alone (it was merged into
+/// the block it was inserted into).
+void applyLists(QTextDocument& target, int firstBlock, const rtf::Document& document, bool lastToo);
+
+/// Gives the model's paragraphs the lists of Qt's blocks, adding the lists to the model.
+class ListCollector {
+public:
+    ListCollector(const QTextDocument& source, rtf::Document& result) : m_source(source), m_result(result) {}
+
+    /// Sets the list, the level and the first line's indent of `paragraph`, made from a block of format `format`.
+    void apply(const QTextBlockFormat& format, rtf::ParagraphFormat& paragraph);
+
+private:
+    const QTextDocument& m_source;
+    rtf::Document& m_result;
+    std::map<long long, std::uint32_t> m_lists; ///< model list (1 + index) by Qt list's id or object
+};
+
+} // namespace RichTextBridge

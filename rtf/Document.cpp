@@ -380,9 +380,9 @@ std::string visibleText(const Document& document)
     std::size_t paragraph = 0;
     // A list paragraph's label starts its line, as the reader sees it.
     const std::vector<std::u16string> labels = document.lists.empty() ? std::vector<std::u16string>() : listLabels(document);
-    const auto label = [&labels, &lines](std::size_t paragraph) {
-        if (paragraph < labels.size() && !labels[paragraph].empty()) {
-            lines += labels[paragraph];
+    const auto label = [&labels, &lines](std::size_t index) {
+        if (index < labels.size() && !labels[index].empty()) {
+            lines += labels[index];
             lines.push_back(u'\t');
         }
     };

@@ -236,17 +236,23 @@ void typeKeys(QTextEdit& edit, const char* row)
     std::fflush(stdout);
 }
 
-// The file's content pasted into an empty editor: as RTF when it is RTF, else as text.
-int runPasteChild(const QString& fileName)
+// An editor shown unwrapped in an 800 x 600 window with the focus, as the program shows its own.
+void showReady(QTextEdit& edit)
 {
-    std::printf("before\t%.1f\n", peakMegabytes());
-    TRichEdit edit;
     edit.setLineWrapMode(QTextEdit::NoWrap);
     edit.resize(800, 600);
     edit.show();
     edit.activateWindow();
     edit.setFocus();
     shown(edit);
+}
+
+// The file's content pasted into an empty editor: as RTF when it is RTF, else as text.
+int runPasteChild(const QString& fileName)
+{
+    std::printf("before\t%.1f\n", peakMegabytes());
+    TRichEdit edit;
+    showReady(edit);
     QFile file(fileName);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
@@ -274,12 +280,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     TRichEdit ours;
     QTextEdit theirs;
     QTextEdit& edit = way == QLatin1String("editor") ? static_cast<QTextEdit&>(ours) : theirs;
-    edit.setLineWrapMode(QTextEdit::NoWrap);
-    edit.resize(800, 600);
-    edit.show();
-    edit.activateWindow();
-    edit.setFocus();
-    shown(edit);
+    showReady(edit);
     {
         Timer timer("open");
         if (&edit == &ours) {

@@ -98,28 +98,6 @@ bool isEastAsian(char16_t character)
         || (character >= 0xFE30 && character <= 0xFE4F) || (character >= 0xFF00 && character <= 0xFFEF);
 }
 
-std::u16string arabicNumber(int number)
-{
-    const std::string digits = std::to_string(number);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string romanNumber(int number, bool upper)
-{
-    static constexpr std::pair<int, std::string_view> kValues[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                                   {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                                   {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                                   {1, "i"}};
-    std::u16string text;
-    for (const auto& [value, letters] : kValues) {
-        for (; number >= value; number -= value) {
-            for (const char letter : letters)
-                text.push_back(static_cast<char16_t>(upper ? letter - 'a' + 'A' : letter));
-        }
-    }
-    return text;
-}
-
 // A note's number as Word shows it: 1 2 3, a b c ... z aa bb, i ii iii, or * † ‡ § ** ††. Numbers
 // that would take more than a few characters in letters or symbols show in digits.
 template <typename Format>
@@ -130,20 +108,20 @@ std::u16string noteNumber(int number, Format format)
         const auto count = static_cast<int>(symbols.size());
         const int repeats = (number - 1) / count + 1;
         if (repeats > kMostRepeats)
-            return arabicNumber(number);
+            return formatNumber(number, NumberStyle::Decimal);
         return std::u16string(static_cast<std::size_t>(repeats), symbols[static_cast<std::size_t>((number - 1) % count)]);
     };
     if (number < 1)
-        return arabicNumber(number);
+        return formatNumber(number, NumberStyle::Decimal);
     switch (format) {
     case Format::LowerLetter: return repeated(u"abcdefghijklmnopqrstuvwxyz");
     case Format::UpperLetter: return repeated(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    case Format::LowerRoman: return number < 4000 ? romanNumber(number, false) : arabicNumber(number);
-    case Format::UpperRoman: return number < 4000 ? romanNumber(number, true) : arabicNumber(number);
+    case Format::LowerRoman: return formatNumber(number, NumberStyle::LowerRoman);
+    case Format::UpperRoman: return formatNumber(number, NumberStyle::UpperRoman);
     case Format::Symbols: return repeated(u"*\u2020\u2021\u00A7");
     case Format::Arabic: break;
     }
-    return arabicNumber(number);
+    return formatNumber(number, NumberStyle::Decimal);
 }
 
 } // namespace

@@ -10,16 +10,6 @@ source "$(dirname "$0")/driver.sh"
 e2e_start
 start_program "$binary"
 
-# Types a full path into the file dialog of that title, which has the focus, and accepts it.
-choose_file() {
-  local title=$1 path=$2 dialog
-  need_window dialog "$title"
-  activate "$dialog"
-  keys ctrl+a
-  type_text "$path"
-  keys Return
-  window_gone "$title" || abort "'$title' stayed open after choosing $path"
-}
 differ() { ! cmp -s "$1" "$2"; }
 # The visible text of an RTF file, by our own reader when it is at hand.
 rtf_text() {

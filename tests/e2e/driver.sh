@@ -113,6 +113,17 @@ window_gone() {
   return 1
 }
 
+# Types a full path into the file dialog of that title, which has the focus, and accepts it.
+choose_file() {
+  local title=$1 path=$2 dialog
+  need_window dialog "$title"
+  activate "$dialog"
+  keys ctrl+a
+  type_text "$path"
+  keys Return
+  window_gone "$title" || abort "'$title' stayed open after choosing $path"
+}
+
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || true; }
 # True once window $1 is the active one; gives the window manager a few seconds on a busy machine.
 becomes_active() {

@@ -11,16 +11,6 @@ source "$(dirname "$0")/driver.sh"
 e2e_start
 start_program "$binary"
 
-choose_file() {
-  local title=$1 path=$2
-  need_window dialog "$title"
-  activate "$dialog"
-  keys ctrl+a
-  type_text "$path"
-  keys Return
-  window_gone "$title" || abort "'$title' stayed open after choosing $path"
-}
-
 cat >"$HOME/elenchi.rtf" <<'RTF'
 {\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Liberation Sans;}{\f1\froman\fcharset2 Symbol;}}
 {\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\'b7;}{\levelnumbers;}\f1\fi-360\li720}\listid1}

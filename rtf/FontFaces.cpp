@@ -142,21 +142,26 @@ Face resolve(std::string name, int charset, bool charsetGiven)
 {
     if (const SymbolFace* symbol = findSymbolFace(name))
         return Face{std::move(name), charset, charsetGiven, symbol->codePage};
-    for (const ScriptSuffix& script : kScriptSuffixes) {
-        const std::size_t length = script.suffix.size();
-        if (name.size() <= length
-            || !equalsIgnoringCase(std::string_view(name).substr(name.size() - length), script.suffix))
-            continue;
-        // The family without the spaces before the suffix, as the reader trims every name.
-        const std::size_t family = name.find_last_not_of(' ', name.size() - length - 1);
-        if (family == std::string::npos)
+    // Every suffix goes, so that the family read back from a saved file is the family saved.
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (const ScriptSuffix& script : kScriptSuffixes) {
+            const std::size_t length = script.suffix.size();
+            if (name.size() <= length
+                || !equalsIgnoringCase(std::string_view(name).substr(name.size() - length), script.suffix))
+                continue;
+            // The family without the spaces before the suffix, as the reader trims every name.
+            const std::size_t family = name.find_last_not_of(' ', name.size() - length - 1);
+            if (family == std::string::npos)
+                break;
+            name.resize(family + 1);
+            if (!charsetGiven || charset == kDefaultCharset) {
+                charset = script.charset;
+                charsetGiven = true;
+            }
+            stripped = true;
             break;
-        name.resize(family + 1);
-        if (!charsetGiven || charset == kDefaultCharset) {
-            charset = script.charset;
-            charsetGiven = true;
         }
-        break;
     }
     return Face{std::move(name), charset, charsetGiven, 0};
 }

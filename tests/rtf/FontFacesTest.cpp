@@ -42,6 +42,8 @@ TEST(FontFaces, LegacyScriptNamesBecomeTheirFamilyWithTheirCodePage)
         {"Lucida Greek Sans", R"(\'e1)", "á", "Lucida Greek Sans", 0},
         {"  CE", R"(\'b9)", "¹", "CE", 0},
         {"Arial   CE", R"(\'b9)", "ą", "Arial", 238},
+        // Every suffix goes: the name saved must be the name read back. The last one names the script.
+        {"Arial (Hebrew) CE", R"(\'b9)", "ą", "Arial", 238},
     };
     for (const Case& row : cases) {
         const std::string rtf = std::string(R"({\rtf1\ansi{\fonttbl{\f0\fnil Other;}{\f1 )") + row.face

@@ -606,7 +606,11 @@ std::vector<rtf::Table> TableReader::finish()
                     model.paragraphCount = 1;
                     continue;
                 }
-                const auto first = m_paragraphOfBlock.find(slot.firstBlock);
+                // A cell that starts with a table starts, in Qt's document, with the empty block that
+                // stands before the table and is no paragraph: its first paragraph is the table's.
+                auto first = m_paragraphOfBlock.end();
+                for (int block = slot.firstBlock; block <= slot.lastBlock && first == m_paragraphOfBlock.end(); ++block)
+                    first = m_paragraphOfBlock.find(block);
                 const auto last = m_paragraphOfBlock.find(slot.lastBlock);
                 if (first == m_paragraphOfBlock.end() || last == m_paragraphOfBlock.end() || last->second < first->second) {
                     complete = false;

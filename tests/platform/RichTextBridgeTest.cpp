@@ -1,4 +1,5 @@
 #include "RichTextBridge.h"
+#include "Rtf.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,111 @@ rtf::Document throughQt(const rtf::Document& model)
     QTextDocument shown;
     RichTextBridge::fillDocument(shown, model);
     return RichTextBridge::toModel(shown);
+}
+
+// Where a model shown in Qt's document and taken back (`b`) first differs from the model shown
+// (`a`) in what a reader of the saved file sees; empty when nowhere. Not counted: lists that no
+// paragraph uses, the format of a paragraph mark (in a cell, Qt's document has none of its own),
+// and the face of text in the default face, which comes back as the document's default font.
+std::string firstDifference(const rtf::Document& a, const rtf::Document& b)
+{
+    if (a.text != b.text) {
+        std::size_t at = 0;
+        while (at < a.text.size() && at < b.text.size() && a.text[at] == b.text[at])
+            ++at;
+        return "text at " + std::to_string(at) + " of " + std::to_string(a.text.size()) + "/" + std::to_string(b.text.size())
+            + " unit " + std::to_string(at < a.text.size() ? int(a.text[at]) : -1) + " vs "
+            + std::to_string(at < b.text.size() ? int(b.text[at]) : -1);
+    }
+    if (a.pictures != b.pictures)
+        return "pictures";
+    if (rtf::listLabels(a) != rtf::listLabels(b))
+        return "list labels";
+    if (a.lists != b.lists && a.lists.size() == b.lists.size()) {
+        for (std::size_t l = 0; l < a.lists.size(); ++l)
+            for (std::size_t v = 0; v < rtf::kListLevels; ++v) {
+                const rtf::ListLevel& x = a.lists[l].levels[v];
+                const rtf::ListLevel& y = b.lists[l].levels[v];
+                if (x != y)
+                    return "list " + std::to_string(l) + " level " + std::to_string(v) + ": style " + std::to_string(int(x.style)) + "/"
+                        + std::to_string(int(y.style)) + " text " + std::to_string(x.text.size()) + ":" + std::to_string(x.text.empty() ? 0 : int(x.text[0]))
+                        + "/" + std::to_string(y.text.size()) + ":" + std::to_string(y.text.empty() ? 0 : int(y.text[0])) + " start " + std::to_string(x.start)
+                        + "/" + std::to_string(y.start) + " indents " + std::to_string(x.textIndent) + "," + std::to_string(x.labelIndent) + "/"
+                        + std::to_string(y.textIndent) + "," + std::to_string(y.labelIndent);
+            }
+    }
+    if (a.tables != b.tables) {
+        if (a.tables.size() != b.tables.size()) {
+            std::string shape;
+            for (const rtf::Table& t : a.tables)
+                shape += " d" + std::to_string(t.depth) + "r" + std::to_string(t.rows.size()) + "p" + std::to_string(t.firstParagraph());
+            shape += " /";
+            for (const rtf::Table& t : b.tables)
+                shape += " d" + std::to_string(t.depth) + "r" + std::to_string(t.rows.size()) + "p" + std::to_string(t.firstParagraph());
+            return "tables " + shape;
+        }
+        for (std::size_t t = 0; t < a.tables.size(); ++t) {
+            const rtf::Table& x = a.tables[t];
+            const rtf::Table& y = b.tables[t];
+            if (x.depth != y.depth || x.rows.size() != y.rows.size())
+                return "table " + std::to_string(t) + " depth/rows " + std::to_string(x.depth) + "," + std::to_string(x.rows.size()) + "/"
+                    + std::to_string(y.depth) + "," + std::to_string(y.rows.size());
+            for (std::size_t r = 0; r < x.rows.size(); ++r) {
+                const rtf::TableRow& p = x.rows[r];
+                const rtf::TableRow& q = y.rows[r];
+                if (p.cells.size() != q.cells.size())
+                    return "table " + std::to_string(t) + " row " + std::to_string(r) + " cells " + std::to_string(p.cells.size()) + "/" + std::to_string(q.cells.size());
+                if (p.alignment != q.alignment || p.left != q.left || p.gap != q.gap || p.height != q.height || p.header != q.header || p.padding != q.padding)
+                    return "table " + std::to_string(t) + " row " + std::to_string(r) + " properties: left " + std::to_string(p.left) + "/" + std::to_string(q.left)
+                        + " gap " + std::to_string(p.gap) + "/" + std::to_string(q.gap) + " height " + std::to_string(p.height) + "/" + std::to_string(q.height)
+                        + " pad " + std::to_string(p.padding[0]) + "," + std::to_string(p.padding[1]) + "/" + std::to_string(q.padding[0]) + "," + std::to_string(q.padding[1]);
+                for (std::size_t c = 0; c < p.cells.size(); ++c) {
+                    const rtf::TableCell& m = p.cells[c];
+                    const rtf::TableCell& n = q.cells[c];
+                    if (m != n)
+                        return "table " + std::to_string(t) + " row " + std::to_string(r) + " cell " + std::to_string(c) + ": paragraphs "
+                            + std::to_string(m.firstParagraph) + "+" + std::to_string(m.paragraphCount) + "/" + std::to_string(n.firstParagraph) + "+"
+                            + std::to_string(n.paragraphCount) + " right " + std::to_string(m.right) + "/" + std::to_string(n.right) + " borders "
+                            + std::to_string(m.borders == n.borders) + " background " + std::to_string(m.background == n.background) + " padding "
+                            + std::to_string(m.padding == n.padding) + " align " + std::to_string(int(m.alignment)) + "/" + std::to_string(int(n.alignment))
+                            + " merges " + std::to_string(int(m.horizontal)) + std::to_string(int(m.vertical)) + "/" + std::to_string(int(n.horizontal))
+                            + std::to_string(int(n.vertical));
+                }
+            }
+        }
+    }
+    for (std::size_t index = 0; index < a.paragraphs.size(); ++index) {
+        rtf::ParagraphFormat x = a.paragraphFormats[a.paragraphs[index]];
+        rtf::ParagraphFormat y = b.paragraphFormats[b.paragraphs[index]];
+        // Lists are compared by their labels above; their numbers in the two tables may differ.
+        if (a.lists.size() != b.lists.size())
+            x.list = y.list = 0;
+        if (x != y)
+            return "paragraph " + std::to_string(index) + ": align " + std::to_string(int(x.alignment)) + "/"
+                + std::to_string(int(y.alignment)) + " indents " + std::to_string(x.leftIndent) + "," + std::to_string(x.rightIndent)
+                + "," + std::to_string(x.firstLineIndent) + " / " + std::to_string(y.leftIndent) + "," + std::to_string(y.rightIndent)
+                + "," + std::to_string(y.firstLineIndent) + " space " + std::to_string(x.spaceBefore) + "," + std::to_string(x.spaceAfter)
+                + " / " + std::to_string(y.spaceBefore) + "," + std::to_string(y.spaceAfter) + " tabs " + std::to_string(x.tabs.size())
+                + "/" + std::to_string(y.tabs.size()) + " list " + std::to_string(x.list) + "." + std::to_string(x.listLevel) + "/"
+                + std::to_string(y.list) + "." + std::to_string(y.listLevel) + " pb " + std::to_string(x.pageBreakBefore) + "/" + std::to_string(y.pageBreakBefore);
+    }
+    for (std::size_t at = 0; at < a.text.size(); ++at) {
+        if (a.text[at] == rtf::kParagraphEnd)
+            continue;
+        rtf::CharFormat x = a.formatAt(at);
+        rtf::CharFormat y = b.formatAt(at);
+        if (x.fontName.empty())
+            y.fontName = x.fontName;
+        if (x != y)
+            return "character " + std::to_string(at) + " (unit " + std::to_string(int(a.text[at])) + "): face " + x.fontName.str() + "/"
+                + y.fontName.str() + " charset " + std::to_string(x.charset) + "/" + std::to_string(y.charset) + " pitch "
+                + std::to_string(x.pitchAndFamily) + "/" + std::to_string(y.pitchAndFamily) + " size " + std::to_string(x.halfPoints)
+                + "/" + std::to_string(y.halfPoints) + " b" + std::to_string(x.bold) + std::to_string(y.bold) + " i"
+                + std::to_string(x.italic) + std::to_string(y.italic) + " u" + std::to_string(x.underline) + std::to_string(y.underline)
+                + " colour " + std::to_string(x.color.automatic) + std::to_string(y.color.automatic) + " v" + std::to_string(int(x.vertical))
+                + std::to_string(int(y.vertical)) + " link " + x.link.str() + "/" + y.link.str();
+    }
+    return {};
 }
 
 } // namespace
@@ -323,4 +434,31 @@ TEST(RichTextBridge, ControlCharactersInTheModelStayInsideTheirParagraph)
     ASSERT_EQ(shown.blockCount(), 2);
     EXPECT_EQ(shown.lastBlock().text(), QStringLiteral("e"));
     EXPECT_EQ(shown.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// What a user opens and saves without an edit is what the file held: every real file of the
+// collection, shown in Qt's document and taken back, is the model the reader made of it.
+TEST(RichTextBridge, RealFilesComeBackFromTheEditorAsRead)
+{
+    const std::filesystem::path folder = std::filesystem::path(ZNS_TEST_DATA) / "realworld";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".rtf")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 100u);
+    for (const std::filesystem::path& file : files) {
+        std::ifstream stream(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        const rtf::Document read = rtf::readDocument(bytes);
+        const rtf::Document back = throughQt(read);
+        // Known: this file's last table, which ends the document, comes back without the empty
+        // paragraph after it (Qt's document holds no block after that table once its cells are merged).
+        if (file.filename() == "word2013-test-document.rtf") {
+            EXPECT_EQ(firstDifference(read, back), "text at 344 of 345/344 unit 8233 vs -1");
+            continue;
+        }
+        EXPECT_EQ(firstDifference(read, back), "") << file.filename().string();
+    }
 }

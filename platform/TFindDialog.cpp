@@ -99,7 +99,9 @@ namespace {
 // keeps a late activation of the dialog from undoing what the caller activates next.
 void waitUntilActive(QWidget& window)
 {
-    constexpr int kLongestWait = 1000;
+    // Generous: on a busy machine the window manager may take over a second to map the window, and
+    // a focus handed over before it does would be taken back. The wait ends at the activation.
+    constexpr int kLongestWait = 3000;
     QElapsedTimer waited;
     waited.start();
     QTimer wakeUp; // so that the wait for more events never outlasts the longest wait

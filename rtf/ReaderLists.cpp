@@ -546,7 +546,7 @@ bool Reader::listParagraphAhead()
         } else if ((word == "ls" && m_listOfOverride.contains(token.parameter)) || word == "pn") {
             m_lookAhead.list = true;
             break;
-        } else if (word == "par" || word == "sect" || word == "cell" || word == "row" || word == "nestcell") {
+        } else if (word == "par" || word == "page" || word == "sect" || word == "cell" || word == "row" || word == "nestcell") {
             break;
         }
     }

@@ -76,6 +76,9 @@ TEST(Lists, ReaderShowsTheListsLabelsAndKeepsThemOutOfTheText)
          "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Wingdings;}{\\f1\\fswiss Arial;}}" + listTables(kDecimal)
              + item("1.", "\\f1 One") + "}",
          "One", "1.\tOne\n"},
+        {"a page break ends the paragraph the label's look ahead covers: the next one's \\pard is not this one's",
+         kHead + listTables(kDecimal) + "\\pard\\ls1\\ilvl0{\\listtext 1.\\tab}One\\page\n\\pard Two\\par}", "One¶Two",
+         "1.\tOne\nTwo\n"},
         {"a \\ls no table names keeps its \\listtext as text",
          std::string(kHead) + "{\\listtext 10.\\tab}\\pard\\ls4 Kept\\par}", "10.→Kept", "10.\tKept\n"},
         {"Word 6: \\pn numbers, \\pntext dropped, the state carries the list to the next paragraph",

@@ -422,7 +422,8 @@ void Reader::syncParagraphFormat(const ParagraphState& state)
     format.spaceAfter = state.spaceAfter;
     format.pageBreakBefore = pageBreak;
     format.lineSpacing = state.lineSpacing;
-    format.lineMultiple = state.lineMultiple && state.lineSpacing != 0;
+    // A multiple of a line below 0 is read as exact spacing, as Word does.
+    format.lineMultiple = state.lineMultiple && state.lineSpacing > 0;
     if ((state.background | state.shading) != 0) [[unlikely]]
         format.shading = paragraphShading(state);
     if (state.listOverride >= 0 || state.numbering != 0) [[unlikely]]

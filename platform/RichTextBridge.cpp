@@ -1,6 +1,7 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
 
+#include "RichTextLooks.h"
 #include "RichTextTables.h"
 #include "ShownSizes.h"
 
@@ -144,6 +145,7 @@ QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
         result.setAnchor(true);
         result.setAnchorHref(fromUtf8(format.link));
     }
+    RichTextLooks::applyCharLooks(result, format);
     return result;
 }
 
@@ -193,6 +195,7 @@ QTextBlockFormat qtBlockFormat(const rtf::ParagraphFormat& format)
         }
         result.setTabPositions(tabs);
     }
+    RichTextLooks::applyParagraphLooks(result, format);
     return result;
 }
 
@@ -331,15 +334,17 @@ public:
             if (start >= end)
                 continue;
             const QTextCharFormat& format = charFormatIndexed(m_document.runs[runIndex].format);
+            const bool hidden = isHidden(m_document.runs[runIndex].format);
             std::size_t pending = start;
             for (std::size_t position = start; position < end; ++position) {
                 const char16_t character = text[position];
                 if (!isSpecial(character))
                     continue;
                 if (position > pending)
-                    m_line.insert(text, pending, position, format);
+                    put(std::u16string_view(text).substr(pending, position - pending), format, hidden);
                 pending = position + 1;
                 if (character == rtf::kParagraphEnd) {
+                    attachHiddenAfter();
                     ++paragraph;
                     if (tables && placement == Placement::AtCursor)
                         m_cursor.setBlockFormat(blockFormat(paragraph - 1));
@@ -363,24 +368,78 @@ public:
                         m_cursor.setBlockFormat(blockFormat(paragraph));
                     m_line.started();
                 } else if (character == rtf::kObject) {
+                    // A picture stays shown, hidden or not.
                     if (picture < m_document.pictures.size())
-                        m_cursor.insertImage(
-                            qtImageFormat(*m_cursor.document(), m_document.pictures[picture++], format));
+                        m_cursor.insertImage(qtImageFormat(*m_cursor.document(), m_document.pictures[picture++],
+                                                           anchored(format)));
                     m_line.added(1);
                 } else if (character == u'\r' || character == u'\n') {
-                    m_line.insert(u"\u2028", format);
+                    put(u"\u2028", format, hidden);
                 } else {
-                    m_line.insert(u"\uFFFD", format);
+                    put(u"\uFFFD", format, hidden);
                 }
             }
             if (end > pending)
-                m_line.insert(text, pending, end, format);
+                put(std::u16string_view(text).substr(pending, end - pending), format, hidden);
         }
+        attachHiddenAfter();
         if (tables)
             tables->finish(m_cursor, placement == Placement::ReplaceAll);
     }
 
 private:
+    bool isHidden(std::uint32_t index) const
+    {
+        return index < m_document.charFormats.size() && m_document.charFormats[index].hidden;
+    }
+
+    // Text in `format`; hidden text waits for the character it goes with (see RichTextLooks.h).
+    void put(std::u16string_view text, const QTextCharFormat& format, bool hidden)
+    {
+        if (text.empty())
+            return;
+        if (hidden) {
+            RichTextLooks::appendHidden(
+                m_hidden, QStringView(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())), format);
+            return;
+        }
+        if (!m_hidden.isEmpty()) {
+            const std::size_t first = text.size() > 1 && QChar::isHighSurrogate(text[0]) ? 2 : 1;
+            m_line.insert(text.substr(0, first), anchored(format));
+            text.remove_prefix(first);
+        }
+        m_line.insert(text, format);
+    }
+
+    // `format` with the hidden text waiting, which goes before the character inserted in it.
+    QTextCharFormat anchored(const QTextCharFormat& format)
+    {
+        if (m_hidden.isEmpty())
+            return format;
+        QTextCharFormat result = format;
+        result.setProperty(RichTextLooks::kHiddenBeforeProperty, m_hidden);
+        m_hidden.clear();
+        return result;
+    }
+
+    // Hidden text that no character of its paragraph follows goes after the last one, or
+    // with the paragraph's start when it has none.
+    void attachHiddenAfter()
+    {
+        if (m_hidden.isEmpty())
+            return;
+        QTextCharFormat carrier;
+        carrier.setProperty(RichTextLooks::kHiddenAfterProperty, m_hidden);
+        m_hidden.clear();
+        if (m_cursor.positionInBlock() > 0) {
+            QTextCursor last = m_cursor;
+            last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            last.mergeCharFormat(carrier);
+        } else {
+            m_cursor.mergeBlockCharFormat(carrier);
+        }
+    }
+
     const QTextCharFormat& charFormatIndexed(std::uint32_t index)
     {
         if (index >= m_charFormats.size())
@@ -414,6 +473,7 @@ private:
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
     const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
+    QVariantList m_hidden; ///< hidden text read since the last character shown
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -468,6 +528,11 @@ public:
             if (tables)
                 tables->blockStarts(block, paragraph);
             firstBlock = false;
+            if (block.position() >= start
+                && (hiddenFlags(block.charFormatIndex(), [&] { return block.charFormat(); }) & kHiddenAfter) != 0)
+                [[unlikely]] {
+                appendHidden(block.charFormat().property(RichTextLooks::kHiddenAfterProperty));
+            }
             const QString text = block.text();
             // Fragments follow each other without gaps; counting beats asking each for its position.
             int fragmentStart = block.position();
@@ -479,7 +544,8 @@ public:
                 fragmentStart = fragmentEnd;
                 if (from >= to)
                     continue;
-                appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from));
+                appendFragment(fragment, QStringView(text).mid(from - block.position(), to - from),
+                               from == fragmentEnd - fragment.length(), to == fragmentEnd);
             }
         }
         m_builder.finish();
@@ -488,10 +554,69 @@ public:
     }
 
 private:
-    void appendFragment(const QTextFragment& fragment, QStringView text)
+    // `first` and `last`: the text starts and ends where the fragment does, so that hidden text
+    // it carries before or after it is part of the stretch.
+    void appendFragment(const QTextFragment& fragment, QStringView text, bool first, bool last)
     {
         const int formatIndex = fragment.charFormatIndex();
+        const std::uint8_t hidden = hiddenFlags(formatIndex, [&] { return fragment.charFormat(); });
+        if ((hidden & kHiddenBefore) != 0 && first) [[unlikely]]
+            appendHidden(fragment.charFormat().property(RichTextLooks::kHiddenBeforeProperty));
         m_builder.setCharFormatIndex(modelCharFormat(formatIndex, [&] { return fragment.charFormat(); }));
+        if ((hidden & kHiddenAfter) != 0 && last) [[unlikely]] {
+            appendShown(fragment, text);
+            appendHidden(fragment.charFormat().property(RichTextLooks::kHiddenAfterProperty));
+            return;
+        }
+        appendShown(fragment, text);
+    }
+
+    // Which hidden text a Qt format carries, kept per format index as the model's formats are.
+    static constexpr std::uint8_t kHiddenKnown = 1;
+    static constexpr std::uint8_t kHiddenBefore = 2;
+    static constexpr std::uint8_t kHiddenAfter = 4;
+    template <typename Format>
+    std::uint8_t hiddenFlags(int index, const Format& format)
+    {
+        const auto flagsOf = [&format] {
+            const QTextCharFormat found = format();
+            return static_cast<std::uint8_t>(
+                kHiddenKnown | (found.hasProperty(RichTextLooks::kHiddenBeforeProperty) ? kHiddenBefore : 0)
+                | (found.hasProperty(RichTextLooks::kHiddenAfterProperty) ? kHiddenAfter : 0));
+        };
+        if (index < 0)
+            return flagsOf();
+        const auto slot = static_cast<std::size_t>(index);
+        if (slot >= m_hiddenFlags.size())
+            m_hiddenFlags.resize(slot + 1, 0);
+        std::uint8_t& flags = m_hiddenFlags[slot];
+        if (flags == 0)
+            flags = flagsOf();
+        return flags;
+    }
+
+    // The pieces of hidden text of a hidden-text property, in their own formats; the format in
+    // force before them is in force again after them.
+    void appendHidden(const QVariant& property)
+    {
+        const std::uint32_t before = m_builder.charFormatIndex();
+        const QVariantList pieces = property.toList();
+        for (qsizetype index = 0; index + 1 < pieces.size(); index += 2) {
+            QString text = pieces[index].toString();
+            // Only text can hide: structure stays in the document.
+            text.remove(QChar(rtf::kParagraphEnd));
+            text.remove(QChar::ObjectReplacementCharacter);
+            const QTextCharFormat format = pieces[index + 1].value<QTextFormat>().toCharFormat();
+            rtf::CharFormat model = charFormatOf(format);
+            model.hidden = true;
+            m_builder.setCharFormatIndex(m_builder.internCharFormat(model));
+            appendText(text);
+        }
+        m_builder.setCharFormatIndex(before);
+    }
+
+    void appendShown(const QTextFragment& fragment, QStringView text)
+    {
         qsizetype pending = 0;
         for (qsizetype position = 0; position < text.size(); ++position) {
             if (text[position] != QChar::ObjectReplacementCharacter)
@@ -634,6 +759,7 @@ private:
         }
         if (format.isAnchor() && !format.anchorHref().isEmpty())
             result.link = format.anchorHref().toStdString();
+        RichTextLooks::readCharLooks(format, result);
         return result;
     }
 
@@ -672,6 +798,7 @@ private:
             }
             result.tabs.push_back(stop);
         }
+        RichTextLooks::readParagraphLooks(format, result);
         return result;
     }
 
@@ -682,6 +809,7 @@ private:
     ListCollector m_lists;
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
+    std::vector<std::uint8_t> m_hiddenFlags; ///< per Qt format index: kHidden* bits, 0 before it is met
 };
 
 } // namespace
@@ -726,8 +854,8 @@ void insertPlainText(QTextCursor& cursor, QStringView text)
     const LayoutAfterwards layout(*cursor.document(), text.size());
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    // As typing does: the format of the character before, never a picture's.
-    QTextCharFormat format = cursor.charFormat();
+    // As typing does: the format of the character before, never a picture's, nor its hidden text.
+    QTextCharFormat format = RichTextLooks::withoutHiddenText(cursor.charFormat());
     format.clearProperty(QTextFormat::ObjectType);
     const QTextBlockFormat blockFormat = cursor.blockFormat();
     LineWriter line(cursor);
@@ -774,6 +902,7 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     cursor.beginEditBlock();
     Inserter(cursor, document).run(Placement::ReplaceAll);
     applyLists(target, 0, document, true);
+    RichTextLooks::setDefaultTab(target, document.defaultTab);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undoable);
     target.setModified(false);
@@ -788,6 +917,7 @@ rtf::Document toModel(const QTextDocument& source, int start, int end)
 {
     rtf::Document result;
     Extractor(source, result).run(start, std::max(start, end));
+    result.defaultTab = RichTextLooks::defaultTab(source);
     return result;
 }
 

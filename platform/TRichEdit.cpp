@@ -1,5 +1,7 @@
 #include "TRichEdit.h"
 
+#include "RichTextLooks.h"
+
 #include <QAbstractUndoItem>
 #include <QKeyEvent>
 #include <QPointer>
@@ -81,6 +83,13 @@ TRichEdit::TRichEdit(QWidget* parent)
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     document()->setDefaultTextOption(option);
+    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
+    // Hidden text rides on the characters beside it: what is typed beside them must not copy it,
+    // nor be hidden itself.
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
+        if (RichTextLooks::hasHiddenText(format) && !textCursor().hasSelection())
+            setCurrentCharFormat(RichTextLooks::withoutHiddenText(format));
+    });
     showSelection(false);
 }
 
@@ -148,6 +157,7 @@ void TRichEdit::Clear()
     clear();
     // An empty control has no character whose format typing could continue.
     setCurrentCharFormat(QTextCharFormat());
+    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
 }
 
 void TRichEdit::setBaseFont(const QFont& font)
@@ -165,6 +175,7 @@ QTextDocument* TRichEdit::newDocument() const
     made->setDocumentMargin(shown->documentMargin());
     made->setIndentWidth(shown->indentWidth());
     made->setUseDesignMetrics(shown->useDesignMetrics());
+    RichTextLooks::setDefaultTab(*made, RichTextLooks::defaultTab(*shown));
     return made;
 }
 

@@ -57,7 +57,10 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
         RichTextBridge::setFace(format, face, charset, 0);
         format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
         format.setFontItalic(font.italic());
-        format.setFontUnderline(font.underline());
+        // Text underlined already keeps its kind of underline.
+        if (!font.underline() || !format.hasProperty(QTextFormat::TextUnderlineStyle)
+            || format.underlineStyle() == QTextCharFormat::NoUnderline)
+            format.setFontUnderline(font.underline());
         format.setFontStrikeOut(font.strikeOut());
         format.clearProperty(QTextFormat::FontPixelSize);
         format.setFontPointSize(points);

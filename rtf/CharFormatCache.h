@@ -68,6 +68,8 @@ public:
     static constexpr KeyField kUnderline{60, 1, 0};
     static constexpr KeyField kStrikeOut{61, 1, 0};
     static constexpr KeyField kVertical{62, 2, 0};
+    /// The rarer members have no bits: a state with any of them set is never packed.
+    static constexpr KeyField kUnpacked{0, 0, 0};
 
     /// The state in 64 bits, never 0; or 0 when a number does not fit. Half points are never 0
     /// (the size words keep them from 1 up), so a packed key is never 0.
@@ -78,7 +80,11 @@ public:
         const auto color = static_cast<std::uint32_t>(state.color);
         const auto link = static_cast<std::uint32_t>(state.link) + 1u;
         const auto halfPoints = static_cast<std::uint32_t>(state.halfPoints);
-        const bool fits = ((font | color) < (1u << 15)) & (link < (1u << 16)) & (halfPoints - 1 < (1u << 12) - 1);
+        const auto rare = static_cast<std::uint32_t>(state.highlight | state.shading | state.hidden | state.capitals
+                                                     | state.letterSpacing);
+        const bool fits = ((font | color) < (1u << 15)) & (link < (1u << 16)) & (halfPoints - 1 < (1u << 12) - 1)
+            & (static_cast<std::uint32_t>(state.underline) < 2u) & (static_cast<std::uint32_t>(state.vertical) < 4u)
+            & (rare == 0);
         const std::uint64_t key = (std::uint64_t(font) << kFont.shift) | (std::uint64_t(color) << kColor.shift)
             | (std::uint64_t(link) << kLink.shift) | (std::uint64_t(halfPoints) << kHalfPoints.shift)
             | (std::uint64_t(state.bold != 0) << kBold.shift) | (std::uint64_t(state.italic != 0) << kItalic.shift)
@@ -174,7 +180,12 @@ private:
                                  | (state.underline != 0 ? 4u : 0u) | (state.strikeOut != 0 ? 8u : 0u)
                                  | (static_cast<unsigned>(state.vertical) << 4))
                    << 16);
-            const std::uint64_t hash = numbers * 0x9E3779B97F4A7C15ull ^ rest * 0xBF58476D1CE4E5B9ull;
+            const std::uint64_t rare = static_cast<std::uint32_t>(state.highlight)
+                ^ (std::uint64_t(static_cast<std::uint32_t>(state.shading)) << 16)
+                ^ (std::uint64_t(static_cast<std::uint32_t>(state.letterSpacing)) << 32)
+                ^ (std::uint64_t(static_cast<std::uint32_t>(state.underline | (state.hidden << 6) | (state.capitals << 7))) << 56);
+            const std::uint64_t hash = numbers * 0x9E3779B97F4A7C15ull ^ rest * 0xBF58476D1CE4E5B9ull
+                ^ rare * 0x94D049BB133111EBull;
             return static_cast<std::size_t>(hash >> 32);
         }
     };

@@ -34,6 +34,14 @@ struct CharFormatHash {
         combine(seed, (std::size_t(format.color.red) << 16) | (std::size_t(format.color.green) << 8) | format.color.blue);
         if (!format.link.empty())
             combine(seed, std::hash<std::string>()(format.link));
+        const std::size_t rare = static_cast<std::size_t>(format.underlineStyle)
+            | (static_cast<std::size_t>(format.backgroundKind) << 5) | (static_cast<std::size_t>(format.capitals) << 7)
+            | (std::size_t(format.hidden) << 9) | (std::size_t(static_cast<std::uint16_t>(format.letterSpacing)) << 10)
+            | (std::size_t(static_cast<std::uint16_t>(format.baselineOffset)) << 26)
+            | (std::size_t(format.background.red) << 42) | (std::size_t(format.background.green) << 50)
+            | (std::size_t(format.background.blue) << 58);
+        if (rare != 0)
+            combine(seed, rare);
         return seed;
     }
 };
@@ -44,7 +52,8 @@ struct ParagraphFormatHash {
         std::size_t seed = static_cast<std::size_t>(format.alignment);
         for (const int value : {format.leftIndent, format.rightIndent, format.firstLineIndent, format.spaceBefore,
                                 format.spaceAfter, format.pageBreakBefore ? 1 : 0,
-                                static_cast<int>(format.list), static_cast<int>(format.listLevel)})
+                                static_cast<int>(format.list), static_cast<int>(format.listLevel),
+                                format.lineSpacing, format.lineMultiple ? 1 : 0})
             combine(seed, static_cast<std::size_t>(value));
         for (const TabStop& tab : format.tabs)
             combine(seed, (static_cast<std::size_t>(tab.position) << 2) ^ static_cast<std::size_t>(tab.kind));
@@ -87,7 +96,7 @@ const CharFormat& Document::formatAt(std::size_t position) const
 
 bool Document::sameContent(const Document& other) const
 {
-    if (text != other.text || pictures != other.pictures || lists != other.lists
+    if (text != other.text || pictures != other.pictures || lists != other.lists || defaultTab != other.defaultTab
         || paragraphs.size() != other.paragraphs.size() || tables != other.tables)
         return false;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {

@@ -45,6 +45,19 @@ struct Color {
 
 enum class VerticalAlignment : std::uint8_t { Baseline, Superscript, Subscript };
 
+/// How underlined text is underlined, one kind per RTF underline word (\ul, \uld, \uldb ...).
+enum class UnderlineStyle : std::uint8_t {
+    Single, Words, Double, Dotted, Dash, DashDot, DashDotDot, LongDash, Thick, ThickDotted, ThickDash,
+    ThickDashDot, ThickDashDotDot, ThickLongDash, Wave, HeavyWave, DoubleWave
+};
+inline constexpr int kUnderlineStyles = static_cast<int>(UnderlineStyle::DoubleWave) + 1;
+
+/// Where a character background came from: Word's highlighter (\highlight) or a shading of the
+/// characters (\chcbpat, \cb). LibreOffice keeps the two apart, so a file keeps the one it used.
+enum class BackgroundKind : std::uint8_t { None, Highlight, Shading };
+
+enum class Capitals : std::uint8_t { None, AllCapitals, SmallCapitals };
+
 struct CharFormat {
     SharedString fontName;         ///< face name as UTF-8; empty means the default face
     int charset = 0;               ///< \fcharset of the face (0 ANSI, 1 default, 2 symbol, 204 Cyrillic ...)
@@ -57,6 +70,14 @@ struct CharFormat {
     Color color;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
     SharedString link;             ///< hyperlink target (UTF-8) when the run is a field result; empty otherwise
+    // The rarer looks, kept small: a densely formatted document has many formats.
+    UnderlineStyle underlineStyle = UnderlineStyle::Single; ///< Single whenever underline is false
+    BackgroundKind backgroundKind = BackgroundKind::None;
+    Capitals capitals = Capitals::None; ///< shown in capitals; the text keeps its own case
+    bool hidden = false;                ///< \v: kept and saved, never shown
+    Color background;                   ///< the highlight or shading colour; automatic when backgroundKind is None
+    std::int16_t letterSpacing = 0;     ///< twips added after each character (\expndtw), negative to condense
+    std::int16_t baselineOffset = 0;    ///< half points raised (\up), negative lowered (\dn)
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
@@ -81,6 +102,10 @@ struct ParagraphFormat {
     std::vector<TabStop> tabs;
     std::uint32_t list = 0;        ///< 1 + the index of the paragraph's list in Document::lists; 0 for none
     std::uint8_t listLevel = 0;    ///< the paragraph's level in its list, below kListLevels
+    bool lineMultiple = false;     ///< \slmult1: lineSpacing is in 240ths of a single line
+    /// \sl: 0 single; above 0 at least this many twips (or a multiple, see lineMultiple); below 0 exactly -lineSpacing.
+    int lineSpacing = 0;
+    Color shading;                 ///< the paragraph's background; automatic for none
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
@@ -110,6 +135,7 @@ struct Document {
     std::vector<Picture> pictures;                 ///< one per kObject in text, in order
     std::vector<Table> tables;                     ///< see Tables.h
     std::vector<List> lists;                       ///< the lists paragraphs belong to (ParagraphFormat::list)
+    int defaultTab = 720;                          ///< \deftab: twips between the default tab stops
 
     Document();
 

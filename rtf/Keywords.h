@@ -20,11 +20,8 @@ namespace rtf {
     X(f, Font) X(fcharset, FontCharset) X(fprq, FontPitch) X(fnil, FontNil) X(froman, FontRoman) \
     X(fswiss, FontSwiss) X(fmodern, FontModern) X(fscript, FontScript) X(fdecor, FontDecor) X(ftech, FontTech) \
     X(fbidi, FontBidi) X(red, Red) X(green, Green) X(blue, Blue) \
-    X(plain, Plain) X(b, Bold) X(i, Italic) X(ul, Underline) X(uld, Underline) X(uldb, Underline) \
-    X(uldash, Underline) X(uldashd, Underline) X(uldashdd, Underline) X(ulth, Underline) X(ulw, Underline) \
-    X(ulwave, Underline) X(ulhwave, Underline) X(ululdbwave, Underline) X(ulthd, Underline) \
-    X(ulthdash, Underline) X(ulldash, Underline) X(ulthldash, Underline) X(ulthdashd, Underline) \
-    X(ulthdashdd, Underline) X(ulnone, UnderlineNone) X(strike, Strike) X(striked, Strike) \
+    X(plain, Plain) X(b, Bold) X(i, Italic) X(ul, Underline) \
+    X(ulnone, UnderlineNone) X(strike, Strike) X(striked, Strike) \
     X(super, Superscript) X(sub, Subscript) X(nosupersub, NoSuperSub) X(up, Raise) X(dn, Lower) \
     X(fs, FontSize) X(cf, ColorIndex) X(loch, LowAnsiFonts) X(hich, HighAnsiFonts) X(dbch, DoubleByteFonts) \
     X(ltrch, LeftToRightRun) X(rtlch, RightToLeftRun) \
@@ -70,7 +67,21 @@ namespace rtf {
     X(ftnsep, Ignorable) X(ftnsepc, Ignorable) X(ftncn, Ignorable) X(aftnsep, Ignorable) \
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
     X(protusertbl, Ignorable) X(passwordhash, Ignorable) \
-    ZNS_RTF_TABLE_KEYWORDS(X)
+    ZNS_RTF_TABLE_KEYWORDS(X) \
+    ZNS_RTF_LOOK_KEYWORDS(X)
+
+// The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
+// hidden text, line spacing, and the default tab stops.
+#define ZNS_RTF_LOOK_KEYWORDS(X) \
+    X(ulw, UnderlineWords) X(uldb, UnderlineDouble) X(uld, UnderlineDotted) X(uldash, UnderlineDash) \
+    X(uldashd, UnderlineDashDot) X(uldashdd, UnderlineDashDotDot) X(ulldash, UnderlineLongDash) \
+    X(ulth, UnderlineThick) X(ulthd, UnderlineThickDotted) X(ulthdash, UnderlineThickDash) \
+    X(ulthdashd, UnderlineThickDashDot) X(ulthdashdd, UnderlineThickDashDotDot) X(ulthldash, UnderlineThickLongDash) \
+    X(ulwave, UnderlineWave) X(ulhwave, UnderlineHeavyWave) X(ululdbwave, UnderlineDoubleWave) \
+    X(highlight, Highlight) X(chcbpat, CharacterShading) X(cb, CharacterShading) X(v, Hidden) X(caps, AllCapitals) \
+    X(scaps, SmallCapitals) X(expnd, Expand) X(expndtw, ExpandTwips) \
+    X(sl, LineSpacing) X(slmult, LineMultiple) X(cbpat, ParagraphBackground) X(cfpat, ParagraphPattern) \
+    X(shading, ParagraphShading) X(deftab, DefaultTab)
 
 // The words of tables: rows, cells, their borders and shading. Word writes a cell's left padding as
 // \clpadt and its top padding as \clpadl, and other programs follow it.
@@ -118,6 +129,12 @@ enum class Keyword : std::uint8_t {
     BorderWidth, BorderColor, ParagraphBorder, CellBackground, CellPattern, CellShading, CellPadTop, CellPadLeft,
     CellPadBottom, CellPadRight, CellAlignTop, CellAlignCenter, CellAlignBottom, CellMergeFirst, CellMerge,
     CellVerticalMergeFirst, CellVerticalMerge,
+    // Rarer looks
+    UnderlineWords, UnderlineDouble, UnderlineDotted, UnderlineDash, UnderlineDashDot, UnderlineDashDotDot,
+    UnderlineLongDash, UnderlineThick, UnderlineThickDotted, UnderlineThickDash, UnderlineThickDashDot,
+    UnderlineThickDashDotDot, UnderlineThickLongDash, UnderlineWave, UnderlineHeavyWave, UnderlineDoubleWave,
+    Highlight, CharacterShading, Hidden, AllCapitals, SmallCapitals, Expand, ExpandTwips, LineSpacing, LineMultiple,
+    ParagraphBackground, ParagraphPattern, ParagraphShading, DefaultTab,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

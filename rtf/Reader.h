@@ -148,6 +148,8 @@ private:
     static constexpr std::uint32_t kCodedText = 1u << 31;
     std::uint32_t internCharFormat(const CharState& state);
     std::uint32_t markFormatIndex();
+    Color colorAt(int index) const;
+    Color paragraphShading(const ParagraphState& state) const;
     void addTab(int position);
 
     void finishFont();

@@ -421,6 +421,11 @@ void Reader::syncParagraphFormat(const ParagraphState& state)
     format.spaceBefore = state.spaceBefore;
     format.spaceAfter = state.spaceAfter;
     format.pageBreakBefore = pageBreak;
+    format.lineSpacing = state.lineSpacing;
+    // A multiple of a line below 0 is read as exact spacing, as Word does.
+    format.lineMultiple = state.lineMultiple && state.lineSpacing > 0;
+    if ((state.background | state.shading) != 0) [[unlikely]]
+        format.shading = paragraphShading(state);
     if (state.listOverride >= 0 || state.numbering != 0) [[unlikely]]
         setListOf(state, format);
     if (state.tabs >= 0 && m_formatBytes <= m_formatBudget)
@@ -433,6 +438,29 @@ void Reader::syncParagraphFormat(const ParagraphState& state)
     m_syncedPageBreak = pageBreak;
     m_paragraphSynced = true;
     m_tabsChanged = false;
+}
+
+// The colour table's entry `index`; automatic for 0 and for entries past the table's end.
+Color Reader::colorAt(int index) const
+{
+    return index > 0 && static_cast<std::size_t>(index) < m_colors.size() ? m_colors[static_cast<std::size_t>(index)]
+                                                                          : Color{};
+}
+
+// A paragraph's background: \cbpat's colour, with \shading's share of \cfpat's over it (black
+// pattern, white background when the file names none), as LibreOffice mixes them.
+Color Reader::paragraphShading(const ParagraphState& state) const
+{
+    const Color background = colorAt(state.background);
+    if (state.shading <= 0)
+        return background;
+    const Color pattern = state.foreground > 0 ? colorAt(state.foreground) : Color{0, 0, 0, false};
+    const int share = std::min<int>(state.shading, 10000);
+    const auto mix = [share](int under, int over) {
+        return static_cast<std::uint8_t>((under * (10000 - share) + over * share + 5000) / 10000);
+    };
+    const Color base = background.automatic ? Color{255, 255, 255, false} : background;
+    return Color{mix(base.red, pattern.red), mix(base.green, pattern.green), mix(base.blue, pattern.blue), false};
 }
 
 // The format of a paragraph or page mark: the characters', without a link.
@@ -466,7 +494,24 @@ std::uint32_t Reader::internCharFormat(const CharState& state)
     format.italic = state.italic;
     format.underline = state.underline;
     format.strikeOut = state.strikeOut;
-    format.vertical = static_cast<VerticalAlignment>(state.vertical);
+    if (state.vertical >= kRaisedBy - kMaxHalfPoints)
+        format.baselineOffset = static_cast<std::int16_t>(std::clamp(state.vertical - kRaisedBy, -kMaxHalfPoints, kMaxHalfPoints));
+    else
+        format.vertical = static_cast<VerticalAlignment>(std::clamp(state.vertical, 0, 2));
+    if (state.underline > 1)
+        format.underlineStyle = static_cast<UnderlineStyle>(std::min(state.underline, kUnderlineStyles) - 1);
+    // Word shows the highlight over a shading of the same characters.
+    if (const Color highlight = colorAt(state.highlight); !highlight.automatic) {
+        format.backgroundKind = BackgroundKind::Highlight;
+        format.background = highlight;
+    } else if (const Color shading = colorAt(state.shading); !shading.automatic) {
+        format.backgroundKind = BackgroundKind::Shading;
+        format.background = shading;
+    }
+    format.capitals = static_cast<Capitals>(std::clamp(state.capitals, 0, 2));
+    format.hidden = state.hidden != 0;
+    format.letterSpacing = static_cast<std::int16_t>(std::clamp(state.letterSpacing, -kMaxLetterSpacing, kMaxLetterSpacing));
+
     // \cf0 is the automatic colour whatever the table's first entry says.
     if (state.color > 0 && static_cast<std::size_t>(state.color) < m_colors.size())
         format.color = m_colors[static_cast<std::size_t>(state.color)];

@@ -15,6 +15,8 @@ inline constexpr std::size_t kMaxWordLength = 32;           ///< longer control 
 inline constexpr std::int64_t kMaxParameter = 2147483647;   ///< control word parameters saturate here
 inline constexpr int kMaxTwips = 1'000'000;                 ///< lengths are clamped to +/- this
 inline constexpr int kMaxHalfPoints = 3276;                 ///< the largest font size Word offers, 1638 pt
+inline constexpr int kMaxLetterSpacing = 31680;             ///< twips of \expnd, Word's 1584 pt either way
+inline constexpr int kRaisedBy = 4 + kMaxHalfPoints;        ///< CharState::vertical of text neither raised nor lowered by \up
 inline constexpr std::size_t kMaxTabs = 64;                 ///< tab stops of one paragraph
 inline constexpr std::size_t kMaxFaceName = 256;            ///< UTF-16 units of a face name
 inline constexpr std::size_t kMaxInstruction = 8192;        ///< UTF-16 units of a field instruction
@@ -48,9 +50,17 @@ struct CharState {
     // them share one path through a table of members (see CharWord in Reader.cpp).
     int bold = 0;           ///< \b. Reset by \plain.
     int italic = 0;         ///< \i. Reset by \plain.
-    int underline = 0;      ///< \ul and its styles, \ulnone. Reset by \plain.
+    int underline = 0;      ///< 0, or 1 + the UnderlineStyle of \ul, \uld, \uldb ...; \ulnone. Reset by \plain.
     int strikeOut = 0;      ///< \strike, \striked. Reset by \plain.
-    int vertical = 0;       ///< a VerticalAlignment: \super, \sub, \nosupersub, \up, \dn. Reset by \plain.
+    /// A VerticalAlignment (\super, \sub, \nosupersub), or kRaisedBy plus the half points of \up
+    /// (less those of \dn): LibreOffice keeps the two in one property, which the last word sets. Reset by \plain.
+    int vertical = 0;
+    // Rarer looks: any of them other than 0 keeps the state out of the packed cache keys.
+    int highlight = 0;      ///< \highlight: colour table index, 0 none. Reset by \plain.
+    int shading = 0;        ///< \chcbpat, \cb: colour table index, 0 none. Reset by \plain.
+    int hidden = 0;         ///< \v. Reset by \plain.
+    int capitals = 0;       ///< a Capitals: \caps, \scaps. Reset by \plain.
+    int letterSpacing = 0;  ///< twips: \expndtw, or \expnd in quarter points. Reset by \plain.
     friend bool operator==(const CharState&, const CharState&) = default;
 };
 
@@ -76,8 +86,13 @@ struct ParagraphState {
     // The list members fill what the members above leave, so that the state every group copies grows little.
     std::uint8_t listLevel = 0;            ///< \ilvl, 0 to 8. Reset by \pard.
     std::uint8_t numberingLevel = 0;       ///< the level in the \pn list. Reset by \pard.
+    bool lineMultiple = false;             ///< \slmult. Reset by \pard.
     int listOverride = -1;                 ///< \ls: the number of the list override; -1 none. Reset by \pard.
     int numbering = 0;                     ///< 1 + the model list a \pn group gave; 0 none. Reset by \pard.
+    int lineSpacing = 0;                   ///< \sl. Reset by \pard.
+    std::int16_t background = 0;           ///< \cbpat: colour table index of the shading's background. Reset by \pard.
+    std::int16_t foreground = 0;           ///< \cfpat: colour table index of the shading's pattern. Reset by \pard.
+    std::int16_t shading = 0;              ///< \shading: the pattern's share in hundredths of a percent. Reset by \pard.
     friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
 };
 

@@ -55,13 +55,15 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Paragraph, {Keyword::AlignLeft, Keyword::AlignCenter, Keyword::AlignRight, Keyword::AlignJustify,
                               Keyword::LeftIndent, Keyword::RightIndent, Keyword::FirstLineIndent, Keyword::SpaceBefore,
                               Keyword::SpaceAfter, Keyword::PageBreakBefore, Keyword::ListOverride,
-                              Keyword::ListLevelNumber});
+                              Keyword::ListLevelNumber, Keyword::LineSpacing, Keyword::LineMultiple,
+                              Keyword::ParagraphBackground, Keyword::ParagraphPattern, Keyword::ParagraphShading});
     set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row,
                           Keyword::NestedCell, Keyword::NestedRow});
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
                            Keyword::TabRight, Keyword::TabDecimal});
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
-                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary});
+                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary,
+                             Keyword::DefaultTab});
     set(WordKind::Unicode, {Keyword::Unicode});
     // The words of a table or a picture mean nothing outside it, where their destination's reader does not see them.
     set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
@@ -241,6 +243,11 @@ bool Reader::applyDocumentWord(const Word& word)
     case Keyword::DefaultFont:
         m_defaultFont = parameter;
         tablesChanged();
+        return true;
+    case Keyword::DefaultTab:
+        // A tab width of 0 or less would put every stop at the margin: such a file keeps the usual width.
+        if (word.hasParameter && parameter > 0)
+            m_document.defaultTab = std::min(parameter, kMaxTwips);
         return true;
     case Keyword::UnicodeSkip:
         m_state.unicodeSkip = word.hasParameter ? std::max(parameter, 0) : 1;

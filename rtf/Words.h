@@ -22,7 +22,9 @@ enum class CharWordKind : std::uint8_t {
     Fixed,  ///< always the word's own value
     Number, ///< the parameter, not below 0
     Size,   ///< half points: the parameter up to the largest size, 24 when missing or not above 0
-    Raise,  ///< the word's own value with a parameter above 0 or none, else 0 (\up, \dn)
+    Raise,  ///< kRaisedBy plus half points (6 when missing) times the word's own value, +1 or -1; 0 for none (\up, \dn)
+    Toggle, ///< the word's own value without a parameter or with one other than 0, else 0
+    Spacing, ///< twips, from a parameter in twips times the word's own value (5 for \expnd's quarter points)
 };
 
 /// A word that sets one member of the character state.
@@ -54,8 +56,27 @@ inline constexpr CharWordTable kCharWords = [] {
     set(Keyword::Superscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, superscript);
     set(Keyword::Subscript, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, subscript);
     set(Keyword::NoSuperSub, &CharState::vertical, CharWordKind::Fixed, CharFormatCache::kVertical, 0);
-    set(Keyword::Raise, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, superscript);
-    set(Keyword::Lower, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, subscript);
+    constexpr CharFormatCache::KeyField unpacked = CharFormatCache::kUnpacked;
+    set(Keyword::Raise, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, 1);
+    set(Keyword::Lower, &CharState::vertical, CharWordKind::Raise, CharFormatCache::kVertical, -1);
+    constexpr Keyword kUnderlineWords[] = {
+        Keyword::Underline, Keyword::UnderlineWords, Keyword::UnderlineDouble, Keyword::UnderlineDotted,
+        Keyword::UnderlineDash, Keyword::UnderlineDashDot, Keyword::UnderlineDashDotDot, Keyword::UnderlineLongDash,
+        Keyword::UnderlineThick, Keyword::UnderlineThickDotted, Keyword::UnderlineThickDash,
+        Keyword::UnderlineThickDashDot, Keyword::UnderlineThickDashDotDot, Keyword::UnderlineThickLongDash,
+        Keyword::UnderlineWave, Keyword::UnderlineHeavyWave, Keyword::UnderlineDoubleWave};
+    static_assert(std::size(kUnderlineWords) == kUnderlineStyles);
+    for (int style = 0; style < kUnderlineStyles; ++style)
+        set(kUnderlineWords[style], &CharState::underline, CharWordKind::Toggle, CharFormatCache::kUnderline, style + 1);
+    set(Keyword::Highlight, &CharState::highlight, CharWordKind::Number, unpacked);
+    set(Keyword::CharacterShading, &CharState::shading, CharWordKind::Number, unpacked);
+    set(Keyword::Hidden, &CharState::hidden, CharWordKind::Switch, unpacked);
+    set(Keyword::AllCapitals, &CharState::capitals, CharWordKind::Toggle, unpacked,
+        static_cast<int>(Capitals::AllCapitals));
+    set(Keyword::SmallCapitals, &CharState::capitals, CharWordKind::Toggle, unpacked,
+        static_cast<int>(Capitals::SmallCapitals));
+    set(Keyword::Expand, &CharState::letterSpacing, CharWordKind::Spacing, unpacked, 5);
+    set(Keyword::ExpandTwips, &CharState::letterSpacing, CharWordKind::Spacing, unpacked, 1);
     return table;
 }();
 
@@ -87,7 +108,15 @@ inline int charWordValue(const CharWord& word, bool hasParameter, int parameter)
     case CharWordKind::Fixed:
         return word.value;
     case CharWordKind::Raise:
-        return !hasParameter || parameter > 0 ? word.value : 0;
+    {
+        const int halfPoints = hasParameter ? std::clamp(parameter, 0, kMaxHalfPoints) : 6;
+        return halfPoints == 0 ? 0 : kRaisedBy + word.value * halfPoints;
+    }
+    case CharWordKind::Toggle:
+        return !hasParameter || parameter != 0 ? word.value : 0;
+    case CharWordKind::Spacing:
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{parameter} * word.value, -kMaxLetterSpacing,
+                                                          kMaxLetterSpacing));
     case CharWordKind::None:
         break;
     }
@@ -127,6 +156,17 @@ inline unsigned applyParagraphWord(ParagraphState& paragraph, const Word& word)
     case Keyword::PageBreakBefore: paragraph.pageBreakBefore = !word.hasParameter || word.parameter != 0; return 1u << 6;
     case Keyword::ListOverride: paragraph.listOverride = std::max(word.parameter, 0); return 1u << 10;
     case Keyword::ListLevelNumber: paragraph.listLevel = static_cast<std::uint8_t>(std::clamp(word.parameter, 0, 8)); return 1u << 11;
+    case Keyword::LineSpacing: paragraph.lineSpacing = twips; return 1u << 13;
+    case Keyword::LineMultiple: paragraph.lineMultiple = word.hasParameter && word.parameter != 0; return 1u << 14;
+    case Keyword::ParagraphBackground:
+    case Keyword::ParagraphPattern:
+    case Keyword::ParagraphShading: {
+        const auto value = static_cast<std::int16_t>(std::clamp(word.parameter, 0, 32767));
+        (word.keyword == Keyword::ParagraphBackground ? paragraph.background
+             : word.keyword == Keyword::ParagraphPattern ? paragraph.foreground
+                                                         : paragraph.shading) = value;
+        return 1u << 15;
+    }
     default: return 0;
     }
 }
@@ -143,6 +183,13 @@ inline void copyParagraphFields(ParagraphState& to, const ParagraphState& from, 
     if (fields & (1u << 6)) to.pageBreakBefore = from.pageBreakBefore;
     if (fields & (1u << 10)) to.listOverride = from.listOverride;
     if (fields & (1u << 11)) to.listLevel = from.listLevel;
+    if (fields & (1u << 13)) to.lineSpacing = from.lineSpacing;
+    if (fields & (1u << 14)) to.lineMultiple = from.lineMultiple;
+    if (fields & (1u << 15)) {
+        to.background = from.background;
+        to.foreground = from.foreground;
+        to.shading = from.shading;
+    }
     if (fields & (1u << 12)) {
         to.numbering = from.numbering;
         to.numberingLevel = from.numberingLevel;
@@ -158,7 +205,10 @@ inline unsigned differingParagraphFields(const ParagraphState& left, const Parag
         | (left.spaceBefore != right.spaceBefore ? 1u << 4 : 0u) | (left.spaceAfter != right.spaceAfter ? 1u << 5 : 0u)
         | (left.pageBreakBefore != right.pageBreakBefore ? 1u << 6 : 0u)
         | (left.listOverride != right.listOverride ? 1u << 10 : 0u) | (left.listLevel != right.listLevel ? 1u << 11 : 0u)
-        | (left.numbering != right.numbering || left.numberingLevel != right.numberingLevel ? 1u << 12 : 0u);
+        | (left.numbering != right.numbering || left.numberingLevel != right.numberingLevel ? 1u << 12 : 0u)
+        | (left.lineSpacing != right.lineSpacing ? 1u << 13 : 0u) | (left.lineMultiple != right.lineMultiple ? 1u << 14 : 0u)
+        | (left.background != right.background || left.foreground != right.foreground || left.shading != right.shading
+               ? 1u << 15 : 0u);
 }
 
 } // namespace rtf

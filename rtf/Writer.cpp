@@ -198,6 +198,21 @@ struct WriterState {
     bool strikeOut = false;
     std::uint32_t color = 0;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
+    std::uint32_t looks = 0; ///< 1 + the index of the rarer looks in Writer::m_looks; 0 for none
+};
+
+// The rarer looks of a format as written, colours as colour table entries. Few formats have any,
+// so they are compared as one index in the hot path and written apart.
+struct RareLooks {
+    bool underline = false;
+    UnderlineStyle underlineStyle = UnderlineStyle::Single;
+    BackgroundKind backgroundKind = BackgroundKind::None;
+    Capitals capitals = Capitals::None;
+    bool hidden = false;
+    int background = 0;
+    int letterSpacing = 0;
+    int baselineOffset = 0;
+    friend auto operator<=>(const RareLooks&, const RareLooks&) = default;
 };
 
 // The complex-script words last written: what Hebrew, Arabic or Thai letters show in. A face of
@@ -252,6 +267,8 @@ private:
     bool writeCellEnd(std::size_t paragraph);
     void writeParagraphFormat(const ParagraphFormat& format, bool first);
     void switchFormat(std::uint32_t formatIndex);
+    void writeLooks(const RareLooks& from, const RareLooks& to, const WriterState& next);
+    int colorIndex(const Color& color);
     void writeComplexFormat();
     void openLink(const std::string& link);
     void closeLink();
@@ -308,6 +325,8 @@ private:
 
     std::vector<FontKey> m_fonts;
     std::vector<Color> m_colors;
+    std::map<std::tuple<int, int, int>, std::size_t> m_colorIndexes; ///< 1 + the index of each colour in m_colors
+    std::vector<RareLooks> m_looks;
     /// For each character format: its font and colour table entries, size and styles as written.
     std::vector<WriterState> m_stateOfFormat;
     std::vector<const Encoder*> m_encoderOfFormat;
@@ -364,7 +383,8 @@ void Writer::collectTables()
     }
 
     std::map<FontKey, std::size_t> fonts;
-    std::map<std::tuple<int, int, int>, std::size_t> colors;
+    std::map<std::tuple<int, int, int>, std::size_t>& colors = m_colorIndexes;
+    std::map<RareLooks, std::uint32_t> looks;
     for (std::size_t index = 0; index < count; ++index) {
         const CharFormat& format = m_document.charFormats[index];
         m_linkOfFormat[index] = !format.link.empty();
@@ -377,17 +397,29 @@ void Writer::collectTables()
         const auto font = fonts.try_emplace(key, m_fonts.size());
         if (font.second)
             m_fonts.push_back(std::move(key));
-        std::size_t colorIndex = 0;
-        if (!format.color.automatic) {
-            const auto color = colors.try_emplace({format.color.red, format.color.green, format.color.blue}, m_colors.size() + 1);
-            if (color.second)
-                m_colors.push_back(format.color);
-            colorIndex = color.first->second;
-        }
+        const std::size_t textColor = format.color.automatic ? 0 : static_cast<std::size_t>(colorIndex(format.color));
         m_stateOfFormat[index] = WriterState{static_cast<std::uint32_t>(font.first->second), format.halfPoints,
                                              format.bold, format.italic, format.underline, format.strikeOut,
-                                             static_cast<std::uint32_t>(colorIndex), format.vertical};
+                                             static_cast<std::uint32_t>(textColor), format.vertical};
         m_encoderOfFormat[index] = &encoder(codePageOfText(format.fontName.str(), format.charset));
+        const bool styled = format.underline && format.underlineStyle != UnderlineStyle::Single;
+        if (styled || format.backgroundKind != BackgroundKind::None || format.capitals != Capitals::None
+            || format.hidden || format.letterSpacing != 0 || format.baselineOffset != 0) [[unlikely]] {
+            RareLooks rare{format.underline, format.underline ? format.underlineStyle : UnderlineStyle::Single,
+                           format.backgroundKind, format.capitals, format.hidden, 0, format.letterSpacing,
+                           format.baselineOffset};
+            if (format.backgroundKind != BackgroundKind::None)
+                rare.background = colorIndex(format.background);
+            const auto found = looks.try_emplace(rare, static_cast<std::uint32_t>(m_looks.size() + 1));
+            if (found.second)
+                m_looks.push_back(rare);
+            m_stateOfFormat[index].looks = found.first->second;
+        }
+    }
+    // Paragraph backgrounds are colour table entries too.
+    for (const ParagraphFormat& format : m_document.paragraphFormats) {
+        if (!format.shading.automatic)
+            colorIndex(format.shading);
     }
     if (m_fonts.empty())
         m_fonts.push_back(FontKey{});
@@ -396,6 +428,15 @@ void Writer::collectTables()
             m_tableColors.emplace(std::tuple<int, int, int>(key), static_cast<int>(index));
         tablewords::addColors(m_document, m_tables, m_colors, m_tableColors);
     }
+}
+
+// The colour table entry of `color`, added when new.
+int Writer::colorIndex(const Color& color)
+{
+    const auto found = m_colorIndexes.try_emplace({color.red, color.green, color.blue}, m_colors.size() + 1);
+    if (found.second)
+        m_colors.push_back(Color{color.red, color.green, color.blue, false});
+    return static_cast<int>(found.first->second);
 }
 
 void Writer::raw(std::string_view text)
@@ -451,6 +492,7 @@ void Writer::writeHeader()
         raw(writer::listTables(m_document));
         m_lineStart = m_output.size();
     }
+    controlWord("deftab", m_document.defaultTab);
     controlWord("viewkind4");
     controlWord("uc1");
     newLine();
@@ -605,6 +647,12 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, bool first)
         controlWord("sb", format.spaceBefore);
     if (format.spaceAfter != 0)
         controlWord("sa", format.spaceAfter);
+    if (format.lineSpacing != 0) {
+        controlWord("sl", format.lineSpacing);
+        controlWord("slmult", format.lineMultiple ? 1 : 0);
+    }
+    if (!format.shading.automatic)
+        controlWord("cbpat", colorIndex(format.shading));
     if (format.list != 0 && format.list <= m_document.lists.size()) {
         controlWord("ls", static_cast<int>(format.list));
         controlWord("ilvl", format.listLevel);
@@ -639,7 +687,8 @@ void Writer::switchFormat(std::uint32_t formatIndex)
     const bool strikeOut = next.strikeOut != m_state.strikeOut;
     const bool color = next.color != m_state.color;
     const bool vertical = next.vertical != m_state.vertical;
-    if ((font | size | bold | italic | underline | strikeOut | color | vertical) == 0)
+    const bool looks = next.looks != m_state.looks;
+    if ((font | size | bold | italic | underline | strikeOut | color | vertical | looks) == 0)
         return;
     constexpr std::size_t kMaxWords = 8;
     if (m_output.size() - m_lineStart > kLineLength)
@@ -673,7 +722,55 @@ void Writer::switchFormat(std::uint32_t formatIndex)
     word(vertical, kVertical[static_cast<std::size_t>(next.vertical)]);
     m_output.commit(output);
     m_delimit = true;
+    if (looks) [[unlikely]] {
+        static const RareLooks kNone;
+        writeLooks(m_state.looks != 0 ? m_looks[m_state.looks - 1] : kNone,
+                   next.looks != 0 ? m_looks[next.looks - 1] : kNone, next);
+    }
     m_state = next;
+}
+
+// The rarer looks that differ between two formats: each one that `from` has is switched off
+// before `to`'s is switched on, since a highlight and a shading, or capitals and small capitals,
+// are words of their own. The words of `next`, the state `to` belongs to, have been written already.
+void Writer::writeLooks(const RareLooks& from, const RareLooks& to, const WriterState& next)
+{
+    const bool underline = next.underline;
+    static constexpr WordText kUnderlineWords[] = {"ul", "ulw", "uldb", "uld", "uldash", "uldashd", "uldashdd",
+                                                   "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd",
+                                                   "ulthdashdd", "ulthldash", "ulwave", "ulhwave", "ululdbwave"};
+    static_assert(std::size(kUnderlineWords) == kUnderlineStyles);
+    if (underline && from.underlineStyle != to.underlineStyle)
+        controlWord(kUnderlineWords[static_cast<std::size_t>(to.underlineStyle)]);
+    if (from.backgroundKind != to.backgroundKind || from.background != to.background) {
+        if (from.backgroundKind != BackgroundKind::None && from.backgroundKind != to.backgroundKind)
+            controlWord(from.backgroundKind == BackgroundKind::Highlight ? WordText("highlight") : WordText("chcbpat"), 0);
+        if (to.backgroundKind != BackgroundKind::None)
+            controlWord(to.backgroundKind == BackgroundKind::Highlight ? WordText("highlight") : WordText("chcbpat"),
+                        to.background);
+    }
+    if (from.capitals != to.capitals) {
+        if (from.capitals != Capitals::None)
+            controlWord(from.capitals == Capitals::AllCapitals ? WordText("caps0") : WordText("scaps0"));
+        if (to.capitals != Capitals::None)
+            controlWord(to.capitals == Capitals::AllCapitals ? WordText("caps") : WordText("scaps"));
+    }
+    if (from.hidden != to.hidden)
+        controlWord(to.hidden ? WordText("v") : WordText("v0"));
+    if (from.letterSpacing != to.letterSpacing) {
+        // \expnd for readers that know only quarter points; \expndtw, read after it, is exact.
+        controlWord("expnd", to.letterSpacing / 5);
+        controlWord("expndtw", to.letterSpacing);
+    }
+    // \super and \sub end a raise as \up0 does, and readers take the last of them.
+    if (from.baselineOffset != to.baselineOffset) {
+        if (to.baselineOffset > 0)
+            controlWord("up", to.baselineOffset);
+        else if (to.baselineOffset < 0)
+            controlWord("dn", -to.baselineOffset);
+        else if (next.vertical == VerticalAlignment::Baseline)
+            controlWord("up", 0);
+    }
 }
 
 // Complex-script letters take their face, size, weight and slant from the words after \rtlch, not

@@ -78,6 +78,8 @@ std::string describe(const rtf::CharFormat& format)
         text += " italic";
     if (format.underline)
         text += " underline";
+    if (format.underline && format.underlineStyle != rtf::UnderlineStyle::Single)
+        text += " style " + std::to_string(static_cast<int>(format.underlineStyle));
     if (format.strikeOut)
         text += " strike";
     if (format.vertical == rtf::VerticalAlignment::Superscript)
@@ -91,6 +93,21 @@ std::string describe(const rtf::CharFormat& format)
     }
     if (!format.link.empty())
         text += " link \"" + format.link.str() + "\"";
+    if (format.backgroundKind != rtf::BackgroundKind::None) {
+        char color[32];
+        std::snprintf(color, sizeof color, " %s #%02x%02x%02x",
+                      format.backgroundKind == rtf::BackgroundKind::Highlight ? "highlight" : "shading",
+                      format.background.red, format.background.green, format.background.blue);
+        text += color;
+    }
+    if (format.capitals != rtf::Capitals::None)
+        text += format.capitals == rtf::Capitals::AllCapitals ? " caps" : " small-caps";
+    if (format.hidden)
+        text += " hidden";
+    if (format.letterSpacing != 0)
+        text += " spacing " + std::to_string(format.letterSpacing);
+    if (format.baselineOffset != 0)
+        text += " offset " + std::to_string(format.baselineOffset);
     return text;
 }
 
@@ -106,6 +123,14 @@ std::string describe(const rtf::ParagraphFormat& format)
         text += " tab " + std::to_string(tab.position) + "lcrd"[static_cast<int>(tab.kind)];
     if (format.list != 0)
         text += " list " + std::to_string(format.list - 1) + " level " + std::to_string(format.listLevel);
+    if (format.lineSpacing != 0)
+        text += " line " + std::to_string(format.lineSpacing) + (format.lineMultiple ? " multiple" : "");
+    if (!format.shading.automatic) {
+        char color[32];
+        std::snprintf(color, sizeof color, " shading #%02x%02x%02x", format.shading.red, format.shading.green,
+                      format.shading.blue);
+        text += color;
+    }
     return text;
 }
 

@@ -258,11 +258,15 @@ TEST(ProducerReading, ClassicMacFacesKeepTheirNameAndGetTheirKind)
 TEST(ProducerReading, RaisedAndLoweredText)
 {
     const rtf::Document document = read(R"({\rtf1 x{\up6 raised} y{\dn4 lowered} {\up lifted}{\sub\up0 base}})");
-    EXPECT_EQ(formatOf(document, u"raised").vertical, rtf::VerticalAlignment::Superscript);
-    EXPECT_EQ(formatOf(document, u"lowered").vertical, rtf::VerticalAlignment::Subscript);
-    EXPECT_EQ(formatOf(document, u"lifted").vertical, rtf::VerticalAlignment::Superscript);
+    // Raised and lowered text keeps its size and its distance from the line, in half points.
+    EXPECT_EQ(formatOf(document, u"raised").baselineOffset, 6);
+    EXPECT_EQ(formatOf(document, u"lowered").baselineOffset, -4);
+    EXPECT_EQ(formatOf(document, u"lifted").baselineOffset, 6);
+    EXPECT_EQ(formatOf(document, u"raised").vertical, rtf::VerticalAlignment::Baseline);
+    // \up0 after \sub ends both, as in LibreOffice, where they are one property.
     EXPECT_EQ(formatOf(document, u"base").vertical, rtf::VerticalAlignment::Baseline);
-    EXPECT_EQ(formatOf(document, u" y").vertical, rtf::VerticalAlignment::Baseline);
+    EXPECT_EQ(formatOf(document, u"base").baselineOffset, 0);
+    EXPECT_EQ(formatOf(document, u" y").baselineOffset, 0);
 }
 
 // A paragraph word inside a group that wrote text into the paragraph and closed before the

@@ -110,6 +110,15 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     linked.underline = true;
     rtf::CharFormat black;
     black.color = {0, 0, 0, false};
+    rtf::CharFormat looks;
+    looks.underline = true;
+    looks.underlineStyle = rtf::UnderlineStyle::ThickDashDotDot;
+    looks.backgroundKind = rtf::BackgroundKind::Highlight;
+    looks.background = {0, 0, 0, false};
+    looks.capitals = rtf::Capitals::SmallCapitals;
+    looks.hidden = true;
+    looks.letterSpacing = -33;
+    looks.baselineOffset = 7;
     rtf::CharFormat cyrillic;
     cyrillic.fontName = "DejaVu Serif"; // not "Times Cyr": reading makes such names their family
     cyrillic.charset = 204;
@@ -128,6 +137,9 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     paragraph.spaceBefore = 1;
     paragraph.spaceAfter = 2;
     paragraph.tabs = {{500, rtf::TabKind::Right}, {100, rtf::TabKind::Left}};
+    paragraph.lineSpacing = 300;
+    paragraph.lineMultiple = true;
+    paragraph.shading = {1, 2, 3, false};
     rtf::ParagraphFormat pageBreak;
     pageBreak.pageBreakBefore = true;
 
@@ -140,6 +152,8 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     builder.setCharFormat(linked);
     builder.appendText(u"link");
     builder.appendPicture({rtf::PictureFormat::Png, std::string("\0\x01\xff}{\\", 6), 1440, 2880});
+    builder.setCharFormat(looks);
+    builder.appendText(u"looks");
     builder.setCharFormat(black);
     builder.appendText(u"black €œ😀\u0001\uFFFD");
     builder.endParagraph();
@@ -158,6 +172,7 @@ TEST(RoundTrip, EveryPropertyOfTheModel)
     builder.appendPicture({rtf::PictureFormat::Jpeg, std::string(), 0, 0});
     builder.endParagraph();
     builder.setParagraphFormat({});
+    document.defaultTab = 1134;
     expectRoundTrip(document, "every property");
 }
 
@@ -204,6 +219,13 @@ TEST(RoundTrip, RandomDocuments)
                 paragraph.pageBreakBefore = pick(4) == 0;
                 for (int tab = pick(3); tab > 0; --tab)
                     paragraph.tabs.push_back({pick(5000), static_cast<rtf::TabKind>(pick(4))});
+                if (pick(3) == 0) {
+                    paragraph.lineSpacing = (pick(5) - 2) * 180;
+                    paragraph.lineMultiple = paragraph.lineSpacing > 0 && pick(2) == 0;
+                    if (pick(2) == 0)
+                        paragraph.shading = {static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(256)),
+                                             static_cast<std::uint8_t>(pick(256)), false};
+                }
                 builder.setParagraphFormat(paragraph);
                 break;
             }
@@ -230,6 +252,19 @@ TEST(RoundTrip, RandomDocuments)
                 format.vertical = static_cast<rtf::VerticalAlignment>(pick(3));
                 if (pick(4) == 0)
                     format.link = pick(2) ? "http://a.org/x" : "#anchor \"q\" é";
+                if (pick(3) == 0) {
+                    if (format.underline)
+                        format.underlineStyle = static_cast<rtf::UnderlineStyle>(pick(rtf::kUnderlineStyles));
+                    format.backgroundKind = static_cast<rtf::BackgroundKind>(pick(3));
+                    if (format.backgroundKind != rtf::BackgroundKind::None)
+                        format.background = {static_cast<std::uint8_t>(pick(256)), 0, static_cast<std::uint8_t>(pick(2)),
+                                             false};
+                    format.capitals = static_cast<rtf::Capitals>(pick(3));
+                    format.hidden = pick(4) == 0;
+                    format.letterSpacing = static_cast<std::int16_t>((pick(5) - 2) * 7);
+                    if (format.vertical == rtf::VerticalAlignment::Baseline)
+                        format.baselineOffset = static_cast<std::int16_t>(pick(7) - 3);
+                }
                 builder.setCharFormat(format);
                 break;
             }

@@ -649,8 +649,12 @@ void Reader::emitNoteMark()
     const int vertical = m_state.character.vertical;
     if (vertical == 0)
         setCharMember(&CharState::vertical, CharFormatCache::kVertical, static_cast<int>(VerticalAlignment::Superscript));
+    if (m_pending != Pending::None)
+        flushPending();
+    m_markStart = m_builder.length();
     for (const char16_t character : mark)
         emitChar(character);
+    m_markEnd = m_builder.length();
     if (vertical == 0)
         setCharMember(&CharState::vertical, CharFormatCache::kVertical, 0);
 }

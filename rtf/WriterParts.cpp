@@ -1,0 +1,69 @@
+#include "WriterParts.h"
+
+namespace rtf::writer {
+
+std::string PartNumbers::renumbered(std::string_view rtf) const
+{
+    return parts::renumbered(
+        rtf,
+        [this](int number) {
+            const auto found = fonts.find(number);
+            return found != fonts.end() ? found->second : missingFont;
+        },
+        [this](int number) {
+            const auto found = colors.find(number);
+            return found != colors.end() ? found->second : 0;
+        });
+}
+
+std::string pageSetup(const PageSetup& page)
+{
+    std::string words;
+    const auto add = [&words, &page](const char* word, int value, PageSetup::Field field) {
+        if ((page.given & field) != 0)
+            words += std::string("\\") + word + std::to_string(value);
+    };
+    add("paperw", page.paperWidth, PageSetup::kPaperWidth);
+    add("paperh", page.paperHeight, PageSetup::kPaperHeight);
+    add("margl", page.marginLeft, PageSetup::kMarginLeft);
+    add("margr", page.marginRight, PageSetup::kMarginRight);
+    add("margt", page.marginTop, PageSetup::kMarginTop);
+    add("margb", page.marginBottom, PageSetup::kMarginBottom);
+    add("gutter", page.gutter, PageSetup::kGutter);
+    if ((page.given & PageSetup::kLandscape) != 0)
+        words += "\\landscape";
+    return words;
+}
+
+std::string documentGroups(const DocumentParts& parts, const PartNumbers& numbers)
+{
+    std::string groups;
+    if (!parts.info.empty())
+        groups += "{\\info " + numbers.renumbered(parts.info) + "}\r\n";
+    if (const std::string page = pageSetup(parts.page); !page.empty())
+        groups += page + "\r\n";
+    return groups;
+}
+
+std::string headerGroups(const DocumentParts& parts, const PartNumbers& numbers)
+{
+    std::string groups;
+    for (const HeaderFooter& header : parts.headers)
+        groups += "{\\" + header.word + ' ' + numbers.renumbered(header.rtf) + "}\r\n";
+    return groups;
+}
+
+std::string noteGroup(const Note& note, const PartNumbers& numbers)
+{
+    return "{\\footnote " + numbers.renumbered(note.rtf) + '}';
+}
+
+bool isEndnote(const Note& note)
+{
+    std::string_view rest = note.rtf;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
+        rest.remove_prefix(1);
+    return rest.starts_with("\\ftnalt") && (rest.size() == 7 || !std::isalpha(static_cast<unsigned char>(rest[7])));
+}
+
+} // namespace rtf::writer

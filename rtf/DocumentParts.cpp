@@ -168,7 +168,7 @@ std::string renumbered(std::string_view rtf, const std::function<int(int)>& font
 
 bool sameParts(const DocumentParts& left, const DocumentParts& right)
 {
-    if (left.page != right.page || left.headers.size() != right.headers.size()
+    if (left.page != right.page || left.numbering != right.numbering || left.headers.size() != right.headers.size()
         || left.notes.size() != right.notes.size())
         return false;
     // Fonts and colours by what they are: their place among all the entries of either side.
@@ -212,12 +212,17 @@ bool sameParts(const DocumentParts& left, const DocumentParts& right)
             || canonical(left, left.headers[index].rtf) != canonical(right, right.headers[index].rtf))
             return false;
     }
+    // Marks are numbers each reader gives anew: a note is where it stands in the text without them.
+    std::size_t myMarks = 0;
+    std::size_t theirMarks = 0;
     for (std::size_t index = 0; index < left.notes.size(); ++index) {
         const Note& mine = left.notes[index];
         const Note& theirs = right.notes[index];
-        if (mine.position != theirs.position || mine.length != theirs.length
+        if (mine.position - myMarks != theirs.position - theirMarks || (mine.length > 0) != (theirs.length > 0)
             || canonical(left, mine.rtf) != canonical(right, theirs.rtf))
             return false;
+        myMarks += mine.length;
+        theirMarks += theirs.length;
     }
     return true;
 }

@@ -80,15 +80,31 @@ struct KeptColor {
     friend bool operator==(const KeptColor&, const KeptColor&) = default;
 };
 
+/// How the marks of notes are numbered where the document's first mark stands: the first number
+/// and the style of footnotes and of endnotes.
+struct NoteNumbering {
+    /// As the reader's: 1 2 3, a b c, A B C, i ii iii, I II III, * † ‡ §.
+    enum Style : std::uint8_t { Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Symbols };
+    int footnoteStart = 1;
+    int endnoteStart = 1;
+    Style footnoteStyle = Arabic;
+    Style endnoteStyle = LowerRoman;
+    friend bool operator==(const NoteNumbering&, const NoteNumbering&) = default;
+};
+
 struct DocumentParts {
     PageSetup page;
+    NoteNumbering numbering;
     std::string info; ///< the text of the \info group after the word; empty when the file had none
     std::vector<HeaderFooter> headers;
     std::vector<Note> notes; ///< by position; marks do not overlap
     std::vector<KeptFont> fonts;
     std::vector<KeptColor> colors;
 
-    bool empty() const { return page.given == 0 && info.empty() && headers.empty() && notes.empty(); }
+    bool empty() const
+    {
+        return page.given == 0 && info.empty() && headers.empty() && notes.empty() && numbering == NoteNumbering{};
+    }
     friend bool operator==(const DocumentParts&, const DocumentParts&) = default;
 };
 
@@ -109,7 +125,8 @@ void forEachReference(std::string_view rtf, const std::function<void(Reference, 
 std::string renumbered(std::string_view rtf, const std::function<int(int)>& font, const std::function<int(int)>& color);
 
 /// True when both sets of parts keep the same page, information, headers and notes: the fonts
-/// and colours they name may have other numbers, the notes' text the same.
+/// and colours they name may have other numbers, and the notes' marks other numbers (a reader
+/// numbers \chftn itself), the notes standing at the same places of the text without their marks.
 bool sameParts(const DocumentParts& left, const DocumentParts& right);
 
 } // namespace parts

@@ -643,6 +643,15 @@ void Reader::emitNoteMark()
             kind = NoteKind::Endnote;
     }
     const auto index = static_cast<std::size_t>(kind);
+    if (!m_numberingTaken) {
+        m_numberingTaken = true;
+        // The numbering of the first mark is the document's; the writer writes it back.
+        NoteNumbering& numbering = m_document.parts.numbering;
+        numbering.footnoteStart = m_noteNumbers[0];
+        numbering.endnoteStart = m_noteNumbers[1];
+        numbering.footnoteStyle = static_cast<NoteNumbering::Style>(m_noteFormats[0]);
+        numbering.endnoteStyle = static_cast<NoteNumbering::Style>(m_noteFormats[1]);
+    }
     const std::u16string mark = noteNumber(m_noteNumbers[index], m_noteFormats[index]);
     m_noteNumbers[index] = std::min(m_noteNumbers[index] + 1, 1'000'000);
     // A mark the text does not raise or lower is raised, as note references are shown.

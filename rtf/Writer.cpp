@@ -331,7 +331,6 @@ private:
     bool m_afterCell = false;       ///< the paragraph written last ended a cell
     writer::PartNumbers m_partNumbers; ///< the numbers of the faces and colours the kept groups name
     std::size_t m_note = 0;            ///< the next note to write, into the parts' notes
-    std::array<int, 2> m_noteNumbers{1, 1}; ///< the numbers a reader gives the next footnote's and endnote's \chftn
     std::size_t m_noteAfter = std::u16string::npos; ///< where the next note goes when it follows its mark's text
     void writeNotes(std::size_t position, std::size_t end, bool& skipMark);
     std::size_t nextNote() const;
@@ -613,25 +612,21 @@ std::size_t Writer::nextNote() const
     return m_noteAfter != std::u16string::npos ? m_noteAfter : notes[m_note].position;
 }
 
-// The notes at `position`, in a paragraph that ends at `end`. A note whose mark is the number a
-// reader would show for \chftn here is written with \chftn in place of the mark's text
-// (`skipMark`), as Word writes it: other programs number it themselves. Any other mark stays as
-// text with the note after it.
+// The notes at `position`, in a paragraph that ends at `end`. A note's mark is the number the
+// reader showed for \chftn: it is written as \chftn again (`skipMark`), as Word writes it, and
+// every program numbers it anew, so that the numbers follow each other after notes were deleted.
+// A note whose mark was text follows that text.
 void Writer::writeNotes(std::size_t position, std::size_t end, bool& skipMark)
 {
     const std::vector<Note>& notes = m_document.parts.notes;
-    const std::u16string& text = m_document.text;
     while (m_note < notes.size() && nextNote() == position) {
         const Note& note = notes[m_note];
         if (m_noteAfter == std::u16string::npos && note.length > 0 && note.length <= end - position) {
-            const std::size_t kind = writer::isEndnote(note) ? 1 : 0;
-            const std::u16string expected = kind == 0 ? formatNumber(m_noteNumbers[0], NumberStyle::Decimal)
-                                                      : formatNumber(m_noteNumbers[1], NumberStyle::LowerRoman);
-            if (skipMark || text.compare(position, note.length, expected) != 0) {
+            if (skipMark) {
+                // Marks that overlap: the second is written as text.
                 m_noteAfter = position + note.length;
                 return;
             }
-            ++m_noteNumbers[kind];
             controlWord("chftn");
             skipMark = true;
         }

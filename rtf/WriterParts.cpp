@@ -40,6 +40,13 @@ std::string documentGroups(const DocumentParts& parts, const PartNumbers& number
     std::string groups;
     if (!parts.info.empty())
         groups += "{\\info " + numbers.renumbered(parts.info) + "}\r\n";
+    const NoteNumbering& numbering = parts.numbering;
+    if (numbering != NoteNumbering{}) {
+        static constexpr const char* kStyles[] = {"ar", "alc", "auc", "rlc", "ruc", "chi"};
+        groups += "\\ftnstart" + std::to_string(numbering.footnoteStart) + "\\aftnstart"
+            + std::to_string(numbering.endnoteStart) + "\\ftnn" + kStyles[numbering.footnoteStyle % 6] + "\\aftnn"
+            + kStyles[numbering.endnoteStyle % 6] + "\r\n";
+    }
     if (const std::string page = pageSetup(parts.page); !page.empty())
         groups += page + "\r\n";
     return groups;
@@ -56,14 +63,6 @@ std::string headerGroups(const DocumentParts& parts, const PartNumbers& numbers)
 std::string noteGroup(const Note& note, const PartNumbers& numbers)
 {
     return "{\\footnote " + numbers.renumbered(note.rtf) + '}';
-}
-
-bool isEndnote(const Note& note)
-{
-    std::string_view rest = note.rtf;
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
-        rest.remove_prefix(1);
-    return rest.starts_with("\\ftnalt") && (rest.size() == 7 || !std::isalpha(static_cast<unsigned char>(rest[7])));
 }
 
 } // namespace rtf::writer

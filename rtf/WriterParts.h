@@ -31,7 +31,4 @@ std::string headerGroups(const DocumentParts& parts, const PartNumbers& numbers)
 /// A note's group, to follow its mark.
 std::string noteGroup(const Note& note, const PartNumbers& numbers);
 
-/// True when the note is an endnote: its group starts with \ftnalt.
-bool isEndnote(const Note& note);
-
 } // namespace rtf::writer

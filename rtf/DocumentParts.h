@@ -23,7 +23,7 @@ struct Color;
 /// The document's page, in twips, as the file gave it. Members the file did not give are 0 and
 /// their bit of `given` is clear.
 struct PageSetup {
-    enum Field : std::uint8_t {
+    enum Field : std::uint16_t {
         kPaperWidth = 1,
         kPaperHeight = 2,
         kMarginLeft = 4,
@@ -32,6 +32,7 @@ struct PageSetup {
         kMarginBottom = 32,
         kGutter = 64,
         kLandscape = 128,
+        kSection = 256, ///< the file gave them as its first section's too: other programs then read those
     };
     int paperWidth = 0;
     int paperHeight = 0;
@@ -40,7 +41,7 @@ struct PageSetup {
     int marginTop = 0;
     int marginBottom = 0;
     int gutter = 0;
-    std::uint8_t given = 0; ///< Field bits
+    std::uint16_t given = 0; ///< Field bits
     friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 

@@ -86,7 +86,7 @@ bool Reader::applyPageWord(const Word& word)
         if (section && !firstSection)
             return true;
         page.*member = std::clamp(word.parameter, low, kMaxTwips);
-        page.given |= field;
+        page.given |= field | (section ? PageSetup::kSection : 0);
         return true;
     };
     switch (word.keyword) {
@@ -107,8 +107,10 @@ bool Reader::applyPageWord(const Word& word)
     case Keyword::SectionGutter: return set(&PageSetup::gutter, PageSetup::kGutter, true, 0);
     case Keyword::Landscape:
     case Keyword::SectionLandscape:
-        if (word.keyword == Keyword::Landscape || firstSection)
+        if (word.keyword == Keyword::Landscape)
             page.given |= PageSetup::kLandscape;
+        else if (firstSection)
+            page.given |= PageSetup::kLandscape | PageSetup::kSection;
         return true;
     default:
         return false;

@@ -32,6 +32,19 @@ std::string pageSetup(const PageSetup& page)
     add("gutter", page.gutter, PageSetup::kGutter);
     if ((page.given & PageSetup::kLandscape) != 0)
         words += "\\landscape";
+    if ((page.given & PageSetup::kSection) != 0) {
+        // LibreOffice takes a section's page over the document's.
+        words += "\\sectd";
+        add("pgwsxn", page.paperWidth, PageSetup::kPaperWidth);
+        add("pghsxn", page.paperHeight, PageSetup::kPaperHeight);
+        add("marglsxn", page.marginLeft, PageSetup::kMarginLeft);
+        add("margrsxn", page.marginRight, PageSetup::kMarginRight);
+        add("margtsxn", page.marginTop, PageSetup::kMarginTop);
+        add("margbsxn", page.marginBottom, PageSetup::kMarginBottom);
+        add("guttersxn", page.gutter, PageSetup::kGutter);
+        if ((page.given & PageSetup::kLandscape) != 0)
+            words += "\\lndscpsxn";
+    }
     return words;
 }
 

@@ -38,7 +38,7 @@ parts_check() {
     diff "$summary_original" "$summary_saved" | sed 's/^/    /' | head -20 || true
   fi
 }
-parts_check page-setup "page page-width 29.70cm" "page margin-left 3.00cm" "page margin-right 1.50cm" \
+parts_check page-setup "page page-width 29.70cm" "page margin-left 2.00cm" "page margin-right 1.50cm" \
   "page margin-top 2.50cm" "page orientation landscape"
 # The header's red Arial and the footer's blue Courier New are no face or colour of the body's.
 parts_check headers "^header: Intestazione in rosso, pagina" "^header looks: Arial #ff0000" \

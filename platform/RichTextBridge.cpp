@@ -1,5 +1,6 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
+#include "RichTextParts.h"
 
 #include "RichTextTables.h"
 #include "ShownSizes.h"
@@ -303,6 +304,7 @@ public:
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
         , m_onScale(ShownSizes::tooManyLooks(document.charFormats))
+        , m_marks(parts::marksOf(document))
     {
     }
 
@@ -310,6 +312,8 @@ public:
     {
         const std::u16string& text = m_document.text;
         const QTextBlockFormat tail = m_cursor.blockFormat();
+        if (placement != Placement::ReplaceAll)
+            m_marks.clear();
         if (placement == Placement::ReplaceAll) {
             m_cursor.setBlockFormat(blockFormat(0));
             m_cursor.setBlockCharFormat(charFormatIndexed(m_document.runs.empty() ? 0 : m_document.runs.front().format));
@@ -330,7 +334,37 @@ public:
                 : text.size();
             if (start >= end)
                 continue;
-            const QTextCharFormat& format = charFormatIndexed(m_document.runs[runIndex].format);
+            const QTextCharFormat& runFormat = charFormatIndexed(m_document.runs[runIndex].format);
+            // The marks of notes cut the run where they start and end.
+            for (std::size_t pieceStart = start, pieceEnd = end; pieceStart < end; pieceStart = pieceEnd) {
+                pieceEnd = end;
+                const QTextCharFormat* pieceFormat = &runFormat;
+                if (m_mark < m_marks.size()) [[unlikely]] {
+                    while (m_mark < m_marks.size() && m_marks[m_mark].end <= pieceStart)
+                        ++m_mark;
+                    if (m_mark < m_marks.size() && m_marks[m_mark].start <= pieceStart) {
+                        pieceEnd = std::min(end, m_marks[m_mark].end);
+                        m_markFormat = runFormat;
+                        m_markFormat.setProperty(kNoteProperty, m_marks[m_mark].value);
+                        pieceFormat = &m_markFormat;
+                    } else if (m_mark < m_marks.size()) {
+                        pieceEnd = std::min(end, m_marks[m_mark].start);
+                    }
+                }
+                insertStretch(pieceStart, pieceEnd, *pieceFormat, placement, tail, paragraph, picture, tables);
+            }
+        }
+        if (tables)
+            tables->finish(m_cursor, placement == Placement::ReplaceAll);
+    }
+
+private:
+    void insertStretch(std::size_t start, std::size_t end, const QTextCharFormat& format, Placement placement,
+                       const QTextBlockFormat& tail, std::size_t& paragraph, std::size_t& picture,
+                       std::optional<tables::TableWriter>& tables)
+    {
+        const std::u16string& text = m_document.text;
+        {
             std::size_t pending = start;
             for (std::size_t position = start; position < end; ++position) {
                 const char16_t character = text[position];
@@ -376,11 +410,8 @@ public:
             if (end > pending)
                 m_line.insert(text, pending, end, format);
         }
-        if (tables)
-            tables->finish(m_cursor, placement == Placement::ReplaceAll);
     }
 
-private:
     const QTextCharFormat& charFormatIndexed(std::uint32_t index)
     {
         if (index >= m_charFormats.size())
@@ -414,6 +445,9 @@ private:
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
     const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
+    std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
+    std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
+    QTextCharFormat m_markFormat;   ///< the format of the mark being inserted
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -487,10 +521,30 @@ public:
             m_result.tables = tables->finish();
     }
 
+    /// The stretches of the text that carry a note's property, in order.
+    const std::vector<parts::Mark>& marks() const { return m_marks; }
+
 private:
+    // The value of the note property of Qt's format `index`, looked up once per format.
+    int noteOf(int index, const QTextFragment& fragment)
+    {
+        if (index < 0)
+            return fragment.charFormat().intProperty(kNoteProperty);
+        const auto slot = static_cast<std::size_t>(index);
+        if (slot >= m_noteOfFormat.size())
+            m_noteOfFormat.resize(slot + 1, kUnknownNote);
+        if (m_noteOfFormat[slot] == kUnknownNote)
+            m_noteOfFormat[slot] = fragment.charFormat().intProperty(kNoteProperty);
+        return m_noteOfFormat[slot];
+    }
+
     void appendFragment(const QTextFragment& fragment, QStringView text)
     {
         const int formatIndex = fragment.charFormatIndex();
+        if (const int note = noteOf(formatIndex, fragment); note != 0) [[unlikely]] {
+            const std::size_t start = m_builder.length();
+            m_marks.push_back(parts::Mark{start, start + static_cast<std::size_t>(text.size()), note});
+        }
         m_builder.setCharFormatIndex(modelCharFormat(formatIndex, [&] { return fragment.charFormat(); }));
         qsizetype pending = 0;
         for (qsizetype position = 0; position < text.size(); ++position) {
@@ -682,6 +736,9 @@ private:
     ListCollector m_lists;
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
+    static constexpr int kUnknownNote = -2147483647 - 1;
+    std::vector<int> m_noteOfFormat;
+    std::vector<parts::Mark> m_marks;
 };
 
 } // namespace
@@ -775,13 +832,19 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     Inserter(cursor, document).run(Placement::ReplaceAll);
     applyLists(target, 0, document, true);
     cursor.endEditBlock();
+    parts::keep(target, document.parts);
     target.setUndoRedoEnabled(undoable);
     target.setModified(false);
 }
 
 rtf::Document toModel(const QTextDocument& source)
 {
-    return toModel(source, 0, source.characterCount() - 1);
+    // The whole document, with what it keeps besides its text; a part of it has none of that.
+    rtf::Document result;
+    Extractor extractor(source, result);
+    extractor.run(0, std::max(0, source.characterCount() - 1));
+    result.parts = parts::kept(source, extractor.marks());
+    return result;
 }
 
 rtf::Document toModel(const QTextDocument& source, int start, int end)

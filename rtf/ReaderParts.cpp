@@ -5,6 +5,7 @@
 // them (see DocumentParts.h).
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace rtf {
@@ -18,6 +19,8 @@ std::string wordBefore(const char* begin, const char* end)
 {
     const char* position = end;
     if (position > begin && position[-1] == ' ')
+        --position;
+    while (position > begin && (std::isdigit(static_cast<unsigned char>(position[-1])) || position[-1] == '-'))
         --position;
     const char* const last = position;
     while (position > begin && isLetter(position[-1]))
@@ -145,7 +148,8 @@ void Reader::keepGroup(Keyword keyword)
         }
         break;
     case Keyword::HeaderFooter:
-        if (parts.headers.size() < kMaxHeaders
+        if ((word.starts_with("header") || word.starts_with("footer")) && word.size() <= 7
+            && parts.headers.size() < kMaxHeaders
             && std::none_of(parts.headers.begin(), parts.headers.end(),
                             [&word](const HeaderFooter& kept) { return kept.word == word; }))
             parts.headers.push_back(HeaderFooter{std::move(word), std::move(rtf)});

@@ -370,7 +370,7 @@ void DocumentBuilder::endParagraph()
     m_document.paragraphs.push_back(m_document.paragraphs.back());
 }
 
-std::string visibleText(const Document& document)
+std::string visibleText(const Document& document, BulletText bullets)
 {
     std::u16string lines;
     lines.reserve(document.text.size() + 1);
@@ -380,11 +380,15 @@ std::string visibleText(const Document& document)
     std::size_t paragraph = 0;
     // A list paragraph's label starts its line, as the reader sees it.
     const std::vector<std::u16string> labels = document.lists.empty() ? std::vector<std::u16string>() : listLabels(document);
-    const auto label = [&labels, &lines](std::size_t index) {
-        if (index < labels.size() && !labels[index].empty()) {
+    const auto label = [&](std::size_t index) {
+        if (index >= labels.size() || labels[index].empty())
+            return;
+        const ParagraphFormat& format = document.paragraphFormats[document.paragraphs[index]];
+        if (bullets == BulletText::ByLevel && document.lists[format.list - 1].levels[format.listLevel].style == NumberStyle::Bullet)
+            lines.push_back(standardBullet(format.listLevel));
+        else
             lines += labels[index];
-            lines.push_back(u'\t');
-        }
+        lines.push_back(u'\t');
     };
     label(paragraph);
     for (const char16_t character : document.text) {

@@ -107,6 +107,8 @@ public:
     }
     /// An outward scanner has left the group it started in.
     bool left() const { return m_left > 0; }
+    /// Groups open since the start, or since the scanner last left a group.
+    std::size_t depth() const { return m_depth; }
 
 private:
     Token text(char16_t unit, bool byte)
@@ -551,10 +553,11 @@ bool Reader::listParagraphAhead()
             continue;
         const std::string_view word = token.word;
         if (word == "footnote" || word.starts_with("header") || word.starts_with("footer")) {
-            // A note or a header has paragraphs of its own.
+            // A note or a header has paragraphs of its own, which end none of the body's.
             scanner.skipGroup();
-        } else if (word == "pard" && scanner.left()) {
-            // A \pard inside the label (Word writes one) is the label's own.
+        } else if (word == "pard" && scanner.left() && scanner.depth() == 0) {
+            // A \pard inside the label (Word writes one) is the label's own, and one in a group
+            // of its own further on (a footnote's) is that group's.
             m_lookAhead.reset = true;
         } else if ((word == "ls" && m_listOfOverride.contains(token.parameter)) || word == "pn") {
             m_lookAhead.list = true;

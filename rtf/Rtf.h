@@ -31,8 +31,18 @@ Document readPlainText(std::string_view bytes);
 /// The document-file rule: RTF when the bytes are RTF, otherwise plain text.
 Document readDocument(std::string_view bytes);
 
-/// The text a reader sees, as UTF-8: one line per paragraph or line break, pictures left out.
-std::string visibleText(const Document& document);
+/// How visibleText() writes the label of a bulleted paragraph.
+enum class BulletText {
+    AsShown, ///< the level's own bullet character
+    /// • ◦ ▪ by the paragraph's level, as plain-text exports of word processors write bullets: the
+    /// character a file gives is often a symbol face's glyph, or a letter that only its face makes
+    /// a bullet ("o" in Courier New), which plain text cannot carry.
+    ByLevel,
+};
+
+/// The text a reader sees, as UTF-8: one line per paragraph or line break, pictures left out;
+/// a list paragraph starts with its label and a tab.
+std::string visibleText(const Document& document, BulletText bullets = BulletText::AsShown);
 
 /// Writes the document as RTF 1.x in 7-bit ASCII.
 std::string writeRtf(const Document& document);

@@ -1,5 +1,6 @@
 // rtfconv: the RTF library on the command line, for benchmarks and for reproducing fuzz findings.
-//   rtfconv text FILE   the visible text as UTF-8, one line per paragraph or line break
+//   rtfconv text FILE   the visible text as UTF-8, one line per paragraph or line break; a list
+//                       paragraph starts with its label (bullets as plain-text exports write them)
 //   rtfconv rtf FILE    the document as our writer writes it
 //   rtfconv dump FILE   the document model, readably
 
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
         const rtf::Document document = rtf::readDocument(readFile(argv[2]));
         std::string output;
         if (std::strcmp(argv[1], "text") == 0)
-            output = rtf::visibleText(document);
+            output = rtf::visibleText(document, rtf::BulletText::ByLevel);
         else if (std::strcmp(argv[1], "rtf") == 0)
             output = rtf::writeRtf(document);
         else

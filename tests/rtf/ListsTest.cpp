@@ -79,6 +79,10 @@ TEST(Lists, ReaderShowsTheListsLabelsAndKeepsThemOutOfTheText)
         {"a page break ends the paragraph the label's look ahead covers: the next one's \\pard is not this one's",
          kHead + listTables(kDecimal) + "\\pard\\ls1\\ilvl0{\\listtext 1.\\tab}One\\page\n\\pard Two\\par}", "One¶Two",
          "1.\tOne\nTwo\n"},
+        {"a \\pard in a footnote after the label is the note's, not the paragraph's (pandoc writes one)",
+         kHead + listTables(kDecimal) + "{\\pard\\ls1\\ilvl0 {\\listtext\\tab 1.\\tab}One{\\super\\chftn}"
+             "{\\*\\footnote\\chftn\\pard {\\pard Note\\par}}\\par}}",
+         "One1", "1.\tOne1\n"},
         {"a \\ls no table names keeps its \\listtext as text",
          std::string(kHead) + "{\\listtext 10.\\tab}\\pard\\ls4 Kept\\par}", "10.→Kept", "10.\tKept\n"},
         {"Word 6: \\pn numbers, \\pntext dropped, the state carries the list to the next paragraph",
@@ -187,3 +191,15 @@ TEST(Lists, LabelsCostNoMoreThanTheirBytes)
 }
 
 } // namespace
+
+TEST(Lists, PlainTextWritesBulletsByLevel)
+{
+    // A text export cannot carry a symbol face's bullet or a Courier New "o": it writes • ◦ ▪ by
+    // level, as word processors' text exports do; numbers stay as they are.
+    const rtf::Document document = read(kHead
+        + listTables(level(23, "\\'01o", "") + level(23, "\\'01-", "") + level(0, "\\'02\\'02.", "\\'01")
+            + level(23, "\\'01\\'a7", "", "\\f2"))
+        + item("x", "A") + item("x", "B", 1) + item("x", "C", 2) + item("x", "D", 3) + "}");
+    EXPECT_EQ(rtf::visibleText(document), "o\tA\n-\tB\n1.\tC\n▪\tD\n");
+    EXPECT_EQ(rtf::visibleText(document, rtf::BulletText::ByLevel), "•\tA\n◦\tB\n1.\tC\n•\tD\n");
+}

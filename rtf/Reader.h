@@ -226,7 +226,8 @@ private:
     std::array<NumberFormat, 2> m_noteFormats{NumberFormat::Arabic, NumberFormat::LowerRoman};
     std::size_t m_markStart = 0; ///< where the last \chftn's mark starts in the text
     std::size_t m_markEnd = 0;   ///< and ends; equal when no mark waits for its note
-    bool m_numberingTaken = false; ///< the first mark gave the document's note numbering
+    bool m_numberingTaken = false; ///< the first note kept gave the document's note numbering
+    NoteNumbering m_markNumbering; ///< the numbering of the last \chftn's mark
 
     ParagraphState m_carried;      ///< members that groups closed in this paragraph set for it
     unsigned m_carriedFields = 0;  ///< which members of m_carried count

@@ -643,10 +643,9 @@ void Reader::emitNoteMark()
             kind = NoteKind::Endnote;
     }
     const auto index = static_cast<std::size_t>(kind);
-    if (!m_numberingTaken) {
-        m_numberingTaken = true;
-        // The numbering of the first mark is the document's; the writer writes it back.
-        NoteNumbering& numbering = m_document.parts.numbering;
+    {
+        // The numbering of this mark: the first note kept makes it the document's, which the writer writes back.
+        NoteNumbering& numbering = m_markNumbering;
         numbering.footnoteStart = m_noteNumbers[0];
         numbering.endnoteStart = m_noteNumbers[1];
         numbering.footnoteStyle = static_cast<NoteNumbering::Style>(m_noteFormats[0]);

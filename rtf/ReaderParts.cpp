@@ -165,6 +165,10 @@ void Reader::keepGroup(Keyword keyword)
         note.rtf = std::move(rtf);
         if (!parts.notes.empty() && parts.notes.back().position + parts.notes.back().length > note.position)
             break;
+        if (marked && !m_numberingTaken) {
+            m_numberingTaken = true;
+            parts.numbering = m_markNumbering;
+        }
         parts.notes.push_back(std::move(note));
         break;
     }

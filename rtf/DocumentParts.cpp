@@ -86,6 +86,14 @@ void walk(std::string_view rtf, OnWord onWord, OnBinary onBinary, OnText onText)
             ++position;
             continue;
         }
+        if (position + 1 < rtf.size() && static_cast<unsigned char>(rtf[position + 1]) >= 0x80) {
+            // A backslash before a byte past ASCII is a symbol no reader knows: it is left out, since
+            // the byte written as \'hh would make the backslash a character.
+            onText(rtf.substr(pending, position - pending));
+            position += 2;
+            pending = position;
+            continue;
+        }
         if (position + 1 >= rtf.size() || !isLetter(rtf[position + 1])) {
             // A control symbol: its character is no word's.
             position = std::min(rtf.size(), position + 2);

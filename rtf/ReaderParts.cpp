@@ -64,6 +64,8 @@ std::string inUnicode(std::string_view rtf, const std::array<char16_t, 256>& pag
                 && hexValue(rtf[position + 3]) >= 0) {
                 character(static_cast<unsigned char>(hexValue(rtf[position + 2]) * 16 + hexValue(rtf[position + 3])));
                 position += 3;
+            } else if (static_cast<unsigned char>(rtf[position + 1]) >= 0x80) {
+                ++position; // a symbol no reader knows, left out as the writer leaves it out
             } else {
                 result.push_back('\\');
                 result.push_back(rtf[++position]);

@@ -229,9 +229,10 @@ TEST(DocumentParts, MalformedGroups)
 // out (our list table is not the file's); the groups stay balanced.
 TEST(DocumentParts, RenumberedTextIsAsciiAndBalanced)
 {
-    const std::string rtf = std::string(R"({\pict\wmetafile8\bin3 )") + "\x01}\xff" + R"(}\f2 caf)" + "\xe9" + R"( \cf3\ls4\ilvl0 x\'e9\\f9 -5)";
+    const std::string rtf = std::string(R"({\pict\wmetafile8\bin3 )") + "\x01}\xff" + R"(}\f2 caf)" + "\xe9"
+        + R"( \cf3\ls4\ilvl0 x\'e9\\f9 -5 \)" + "\xff" + "y";
     const std::string result = rtf::parts::renumbered(rtf, [](int n) { return n + 10; }, [](int n) { return n * 2; });
-    EXPECT_EQ(result, R"({\pict\wmetafile8 017dff}\f12 caf\'e9 \cf6\ilvl0 x\'e9\\f9 -5)");
+    EXPECT_EQ(result, R"({\pict\wmetafile8 017dff}\f12 caf\'e9 \cf6\ilvl0 x\'e9\\f9 -5 y)");
 }
 
 } // namespace

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<rtf::Document> second = rtf::readRtf(written);
     fuzz::check(second.has_value(), "the writer's output is RTF");
     fuzz::checkWellFormed(*second);
-    fuzz::check(first->sameContent(*second), "read(write(read(x))) shows what read(x) shows");
+    fuzz::check(testsupport::withoutNoteMarks(*first).sameContent(testsupport::withoutNoteMarks(*second)),
+                "read(write(read(x))) shows what read(x) shows, but for the numbers of notes");
+    fuzz::check(rtf::parts::sameParts(first->parts, second->parts),
+                "read(write(read(x))) keeps the page, information, headers and notes read(x) kept");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
+#include "RichTextParts.h"
 
 #include "RichTextLooks.h"
 #include "RichTextTables.h"
@@ -306,6 +307,7 @@ public:
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
         , m_onScale(ShownSizes::tooManyLooks(document.charFormats))
+        , m_marks(parts::marksOf(document))
     {
     }
 
@@ -313,6 +315,8 @@ public:
     {
         const std::u16string& text = m_document.text;
         const QTextBlockFormat tail = m_cursor.blockFormat();
+        if (placement != Placement::ReplaceAll)
+            m_marks.clear();
         if (placement == Placement::ReplaceAll) {
             m_cursor.setBlockFormat(blockFormat(0));
             m_cursor.setBlockCharFormat(charFormatIndexed(m_document.runs.empty() ? 0 : m_document.runs.front().format));
@@ -333,54 +337,26 @@ public:
                 : text.size();
             if (start >= end)
                 continue;
-            const QTextCharFormat& format = charFormatIndexed(m_document.runs[runIndex].format);
+            const QTextCharFormat& runFormat = charFormatIndexed(m_document.runs[runIndex].format);
             const bool hidden = isHidden(m_document.runs[runIndex].format);
-            std::size_t pending = start;
-            for (std::size_t position = start; position < end; ++position) {
-                const char16_t character = text[position];
-                if (!isSpecial(character))
-                    continue;
-                if (position > pending)
-                    put(std::u16string_view(text).substr(pending, position - pending), format, hidden);
-                pending = position + 1;
-                if (character == rtf::kParagraphEnd) {
-                    attachHiddenAfter();
-                    ++paragraph;
-                    if (tables && placement == Placement::AtCursor)
-                        m_cursor.setBlockFormat(blockFormat(paragraph - 1));
-                    bool fresh = false;
-                    if (tables && tables->endParagraph(m_cursor, paragraph - 1)) {
-                        // The cursor went on to the next cell, or past the table.
-                        // The character before the block is the cell's or the table's own: the format
-                        // of the paragraph mark joins its properties rather than replacing them.
-                        m_cursor.setBlockFormat(blockFormat(paragraph));
-                        m_cursor.mergeBlockCharFormat(format);
-                        fresh = true;
-                    } else if (tables && tables->startsTable(paragraph)) {
-                        // The table that follows ends this paragraph.
-                    } else if (placement == Placement::ReplaceAll) {
-                        m_cursor.insertBlock(blockFormat(paragraph), format);
-                    } else {
-                        m_cursor.setBlockFormat(blockFormat(paragraph - 1));
-                        m_cursor.insertBlock(tail, format);
+            // The marks of notes cut the run where they start and end.
+            for (std::size_t pieceStart = start, pieceEnd = end; pieceStart < end; pieceStart = pieceEnd) {
+                pieceEnd = end;
+                const QTextCharFormat* pieceFormat = &runFormat;
+                if (m_mark < m_marks.size()) [[unlikely]] {
+                    while (m_mark < m_marks.size() && m_marks[m_mark].end <= pieceStart)
+                        ++m_mark;
+                    if (m_mark < m_marks.size() && m_marks[m_mark].start <= pieceStart) {
+                        pieceEnd = std::min(end, m_marks[m_mark].end);
+                        m_markFormat = runFormat;
+                        m_markFormat.setProperty(kNoteProperty, m_marks[m_mark].value);
+                        pieceFormat = &m_markFormat;
+                    } else if (m_mark < m_marks.size()) {
+                        pieceEnd = std::min(end, m_marks[m_mark].start);
                     }
-                    if (tables && tables->startParagraph(m_cursor, paragraph, fresh))
-                        m_cursor.setBlockFormat(blockFormat(paragraph));
-                    m_line.started();
-                } else if (character == rtf::kObject) {
-                    // A picture stays shown, hidden or not.
-                    if (picture < m_document.pictures.size())
-                        m_cursor.insertImage(qtImageFormat(*m_cursor.document(), m_document.pictures[picture++],
-                                                           anchored(format)));
-                    m_line.added(1);
-                } else if (character == u'\r' || character == u'\n') {
-                    put(u"\u2028", format, hidden);
-                } else {
-                    put(u"\uFFFD", format, hidden);
                 }
+                insertStretch(pieceStart, pieceEnd, *pieceFormat, hidden, placement, tail, paragraph, picture, tables);
             }
-            if (end > pending)
-                put(std::u16string_view(text).substr(pending, end - pending), format, hidden);
         }
         attachHiddenAfter();
         if (tables)
@@ -388,6 +364,59 @@ public:
     }
 
 private:
+    void insertStretch(std::size_t start, std::size_t end, const QTextCharFormat& format, bool hidden,
+                       Placement placement, const QTextBlockFormat& tail, std::size_t& paragraph,
+                       std::size_t& picture, std::optional<tables::TableWriter>& tables)
+    {
+        const std::u16string& text = m_document.text;
+        std::size_t pending = start;
+        for (std::size_t position = start; position < end; ++position) {
+            const char16_t character = text[position];
+            if (!isSpecial(character))
+                continue;
+            if (position > pending)
+                put(std::u16string_view(text).substr(pending, position - pending), format, hidden);
+            pending = position + 1;
+            if (character == rtf::kParagraphEnd) {
+                attachHiddenAfter();
+                ++paragraph;
+                if (tables && placement == Placement::AtCursor)
+                    m_cursor.setBlockFormat(blockFormat(paragraph - 1));
+                bool fresh = false;
+                if (tables && tables->endParagraph(m_cursor, paragraph - 1)) {
+                    // The cursor went on to the next cell, or past the table.
+                    // The character before the block is the cell's or the table's own: the format
+                    // of the paragraph mark joins its properties rather than replacing them.
+                    m_cursor.setBlockFormat(blockFormat(paragraph));
+                    m_cursor.mergeBlockCharFormat(format);
+                    fresh = true;
+                } else if (tables && tables->startsTable(paragraph)) {
+                    // The table that follows ends this paragraph.
+                } else if (placement == Placement::ReplaceAll) {
+                    m_cursor.insertBlock(blockFormat(paragraph), format);
+                } else {
+                    m_cursor.setBlockFormat(blockFormat(paragraph - 1));
+                    m_cursor.insertBlock(tail, format);
+                }
+                if (tables && tables->startParagraph(m_cursor, paragraph, fresh))
+                    m_cursor.setBlockFormat(blockFormat(paragraph));
+                m_line.started();
+            } else if (character == rtf::kObject) {
+                // A picture stays shown, hidden or not.
+                if (picture < m_document.pictures.size())
+                    m_cursor.insertImage(qtImageFormat(*m_cursor.document(), m_document.pictures[picture++],
+                                                       anchored(format)));
+                m_line.added(1);
+            } else if (character == u'\r' || character == u'\n') {
+                put(u"\u2028", format, hidden);
+            } else {
+                put(u"\uFFFD", format, hidden);
+            }
+        }
+        if (end > pending)
+            put(std::u16string_view(text).substr(pending, end - pending), format, hidden);
+    }
+
     bool isHidden(std::uint32_t index) const
     {
         return index < m_document.charFormats.size() && m_document.charFormats[index].hidden;
@@ -474,6 +503,9 @@ private:
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
     const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
     QVariantList m_hidden; ///< hidden text read since the last character shown
+    std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
+    std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
+    QTextCharFormat m_markFormat;   ///< the format of the mark being inserted
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -553,7 +585,23 @@ public:
             m_result.tables = tables->finish();
     }
 
+    /// The stretches of the text that carry a note's property, in order.
+    const std::vector<parts::Mark>& marks() const { return m_marks; }
+
 private:
+    // The value of the note property of Qt's format `index`, looked up once per format.
+    int noteOf(int index, const QTextFragment& fragment)
+    {
+        if (index < 0)
+            return fragment.charFormat().intProperty(kNoteProperty);
+        const auto slot = static_cast<std::size_t>(index);
+        if (slot >= m_noteOfFormat.size())
+            m_noteOfFormat.resize(slot + 1, kUnknownNote);
+        if (m_noteOfFormat[slot] == kUnknownNote)
+            m_noteOfFormat[slot] = fragment.charFormat().intProperty(kNoteProperty);
+        return m_noteOfFormat[slot];
+    }
+
     // `first` and `last`: the text starts and ends where the fragment does, so that hidden text
     // it carries before or after it is part of the stretch.
     void appendFragment(const QTextFragment& fragment, QStringView text, bool first, bool last)
@@ -562,6 +610,10 @@ private:
         const std::uint8_t hidden = hiddenFlags(formatIndex, [&] { return fragment.charFormat(); });
         if ((hidden & kHiddenBefore) != 0 && first) [[unlikely]]
             appendHidden(fragment.charFormat().property(RichTextLooks::kHiddenBeforeProperty));
+        if (const int note = noteOf(formatIndex, fragment); note != 0) [[unlikely]] {
+            const std::size_t start = m_builder.length();
+            m_marks.push_back(parts::Mark{start, start + static_cast<std::size_t>(text.size()), note});
+        }
         m_builder.setCharFormatIndex(modelCharFormat(formatIndex, [&] { return fragment.charFormat(); }));
         if ((hidden & kHiddenAfter) != 0 && last) [[unlikely]] {
             appendShown(fragment, text);
@@ -810,6 +862,9 @@ private:
     std::vector<std::optional<std::uint32_t>> m_charFormats;
     std::vector<std::optional<rtf::ParagraphFormat>> m_paragraphFormats;
     std::vector<std::uint8_t> m_hiddenFlags; ///< per Qt format index: kHidden* bits, 0 before it is met
+    static constexpr int kUnknownNote = -2147483647 - 1;
+    std::vector<int> m_noteOfFormat;
+    std::vector<parts::Mark> m_marks;
 };
 
 } // namespace
@@ -904,13 +959,19 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     applyLists(target, 0, document, true);
     RichTextLooks::setDefaultTab(target, document.defaultTab);
     cursor.endEditBlock();
+    parts::keep(target, document.parts);
     target.setUndoRedoEnabled(undoable);
     target.setModified(false);
 }
 
 rtf::Document toModel(const QTextDocument& source)
 {
-    return toModel(source, 0, source.characterCount() - 1);
+    // The whole document, with what it keeps besides its text; a part of it has none of that.
+    rtf::Document result;
+    Extractor extractor(source, result);
+    extractor.run(0, std::max(0, source.characterCount() - 1));
+    result.parts = parts::kept(source, extractor.marks());
+    return result;
 }
 
 rtf::Document toModel(const QTextDocument& source, int start, int end)

@@ -34,6 +34,7 @@ enum Property {
     kPictureBytesProperty,
     kPictureKindProperty,
     kSoftBreakProperty, ///< on a paragraph end that only breaks an over-long line for display
+    kNoteProperty,      ///< on the mark of a note the document keeps (see RichTextParts.h)
 };
 
 /// The most characters one paragraph of the editor's document holds when the program fills it:

@@ -13,6 +13,7 @@
 // them by index. This keeps a densely formatted 10 MB file to a few allocations. The formats
 // that name one face or one link share its string.
 
+#include "DocumentParts.h"
 #include "Lists.h"
 #include "SharedString.h"
 #include "Tables.h"
@@ -136,6 +137,7 @@ struct Document {
     std::vector<Table> tables;                     ///< see Tables.h
     std::vector<List> lists;                       ///< the lists paragraphs belong to (ParagraphFormat::list)
     int defaultTab = 720;                          ///< \deftab: twips between the default tab stops
+    DocumentParts parts;                           ///< what the file holds besides the text; see DocumentParts.h
 
     Document();
 

@@ -52,12 +52,11 @@ namespace rtf {
     X(dibitmap, OtherBlip) X(wbitmap, OtherBlip) X(macpict, OtherBlip) X(pmmetafile, OtherBlip) \
     X(picw, PictureWidth) X(pich, PictureHeight) X(picwgoal, PictureWidthGoal) X(pichgoal, PictureHeightGoal) \
     X(picscalex, PictureScaleX) X(picscaley, PictureScaleY) \
-    X(info, Ignorable) X(listtable, ListTable) X(listoverridetable, ListOverrideTable) \
+    X(listtable, ListTable) X(listoverridetable, ListOverrideTable) \
     X(listtext, ListText) X(pntext, ListText) X(ls, ListOverride) X(ilvl, ListLevelNumber) \
     X(themedata, Ignorable) X(colorschememapping, Ignorable) X(datastore, Ignorable) X(latentstyles, Ignorable) \
-    X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) X(header, Ignorable) \
-    X(headerl, Ignorable) X(headerr, Ignorable) X(headerf, Ignorable) X(footer, Ignorable) X(footerl, Ignorable) \
-    X(footerr, Ignorable) X(footerf, Ignorable) X(annotation, Ignorable) \
+    X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) \
+    X(annotation, Ignorable) \
     X(object, Ignorable) X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
     X(mmathPr, Ignorable) X(filetbl, Ignorable) X(revtbl, Ignorable) X(pgdsctbl, Ignorable) X(falt, Ignorable) \
     X(panose, Ignorable) X(fname, Ignorable) X(userprops, Ignorable) X(docvar, Ignorable) \
@@ -68,7 +67,8 @@ namespace rtf {
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
     X(protusertbl, Ignorable) X(passwordhash, Ignorable) \
     ZNS_RTF_TABLE_KEYWORDS(X) \
-    ZNS_RTF_LOOK_KEYWORDS(X)
+    ZNS_RTF_LOOK_KEYWORDS(X) \
+    ZNS_RTF_PARTS_KEYWORDS(X)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.
@@ -103,6 +103,17 @@ namespace rtf {
     X(clvertalc, CellAlignCenter) X(clvertalb, CellAlignBottom) X(clmgf, CellMergeFirst) X(clmrg, CellMerge) \
     X(clvmgf, CellVerticalMergeFirst) X(clvmrg, CellVerticalMerge)
 
+// The words of what a file holds besides its text: the page, the document information, headers
+// and footers (their words told apart by their letters), in a section's words and the document's.
+#define ZNS_RTF_PARTS_KEYWORDS(X) \
+    X(info, Info) X(header, HeaderFooter) X(headerl, HeaderFooter) X(headerr, HeaderFooter) \
+    X(headerf, HeaderFooter) X(footer, HeaderFooter) X(footerl, HeaderFooter) X(footerr, HeaderFooter) \
+    X(footerf, HeaderFooter) X(paperw, PaperWidth) X(paperh, PaperHeight) X(margl, MarginLeft) \
+    X(margr, MarginRight) X(margt, MarginTop) X(margb, MarginBottom) X(gutter, Gutter) X(landscape, Landscape) \
+    X(pgwsxn, SectionPaperWidth) X(pghsxn, SectionPaperHeight) X(marglsxn, SectionMarginLeft) \
+    X(margrsxn, SectionMarginRight) X(margtsxn, SectionMarginTop) X(margbsxn, SectionMarginBottom) \
+    X(guttersxn, SectionGutter) X(lndscpsxn, SectionLandscape)
+
 enum class Keyword : std::uint8_t {
     Unknown,
     Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode, Binary, FontTable,
@@ -135,6 +146,10 @@ enum class Keyword : std::uint8_t {
     UnderlineThickDashDotDot, UnderlineThickLongDash, UnderlineWave, UnderlineHeavyWave, UnderlineDoubleWave,
     Highlight, CharacterShading, Hidden, AllCapitals, SmallCapitals, Expand, ExpandTwips, LineSpacing, LineMultiple,
     ParagraphBackground, ParagraphPattern, ParagraphShading, DefaultTab,
+    // What a file holds besides its text
+    Info, HeaderFooter, PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom, Gutter, Landscape,
+    SectionPaperWidth, SectionPaperHeight, SectionMarginLeft, SectionMarginRight, SectionMarginTop,
+    SectionMarginBottom, SectionGutter, SectionLandscape,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

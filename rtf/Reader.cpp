@@ -126,6 +126,7 @@ Document Reader::read()
     // files WordPad and Word write.
     m_pending = Pending::None;
     finishTables();
+    finishParts();
     m_builder.finish();
     faces::mapSymbolCharacters(m_document, m_builder);
     return std::move(m_document);

@@ -110,6 +110,10 @@ private:
     bool applyBreak(Keyword keyword);
     bool applyLayoutWord(const Word& word);
     bool applyNoteWord(const Word& word);
+    // What the file holds besides its text (ReaderParts.cpp).
+    bool applyPageWord(const Word& word);
+    void keepGroup(Keyword keyword);
+    void finishParts();
     void applyDestination(Keyword keyword);
     // Tables (ReaderTables.cpp).
     bool applyTableWord(const Word& word);
@@ -222,6 +226,10 @@ private:
 
     std::array<int, 2> m_noteNumbers{1, 1};                                  ///< the next footnote's and endnote's
     std::array<NumberFormat, 2> m_noteFormats{NumberFormat::Arabic, NumberFormat::LowerRoman};
+    std::size_t m_markStart = 0; ///< where the last \chftn's mark starts in the text
+    std::size_t m_markEnd = 0;   ///< and ends; equal when no mark waits for its note
+    bool m_numberingTaken = false; ///< the first note kept gave the document's note numbering
+    NoteNumbering m_markNumbering; ///< the numbering of the last \chftn's mark
 
     ParagraphState m_carried;      ///< members that groups closed in this paragraph set for it
     unsigned m_carriedFields = 0;  ///< which members of m_carried count

@@ -95,6 +95,16 @@ public:
     }
 
     const char* position() const { return m_position; }
+    /// Goes past the end of the group the scanner is in, when it is one it opened.
+    void skipGroup()
+    {
+        const auto depth = m_depth;
+        if (depth == 0)
+            return;
+        for (Token token = next(); token.kind != Kind::End; token = next())
+            if (token.kind == Kind::Close && m_depth < depth)
+                return;
+    }
     /// An outward scanner has left the group it started in.
     bool left() const { return m_left > 0; }
     /// Groups open since the start, or since the scanner last left a group.
@@ -542,7 +552,10 @@ bool Reader::listParagraphAhead()
         if (token.kind != GroupScanner::Kind::Word)
             continue;
         const std::string_view word = token.word;
-        if (word == "pard" && scanner.left() && scanner.depth() == 0) {
+        if (word == "footnote" || word.starts_with("header") || word.starts_with("footer")) {
+            // A note or a header has paragraphs of its own, which end none of the body's.
+            scanner.skipGroup();
+        } else if (word == "pard" && scanner.left() && scanner.depth() == 0) {
             // A \pard inside the label (Word writes one) is the label's own, and one in a group
             // of its own further on (a footnote's) is that group's.
             m_lookAhead.reset = true;

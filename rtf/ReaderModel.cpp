@@ -688,14 +688,26 @@ void Reader::emitNoteMark()
             kind = NoteKind::Endnote;
     }
     const auto index = static_cast<std::size_t>(kind);
+    {
+        // The numbering of this mark: the first note kept makes it the document's, which the writer writes back.
+        NoteNumbering& numbering = m_markNumbering;
+        numbering.footnoteStart = m_noteNumbers[0];
+        numbering.endnoteStart = m_noteNumbers[1];
+        numbering.footnoteStyle = static_cast<NoteNumbering::Style>(m_noteFormats[0]);
+        numbering.endnoteStyle = static_cast<NoteNumbering::Style>(m_noteFormats[1]);
+    }
     const std::u16string mark = noteNumber(m_noteNumbers[index], m_noteFormats[index]);
     m_noteNumbers[index] = std::min(m_noteNumbers[index] + 1, 1'000'000);
     // A mark the text does not raise or lower is raised, as note references are shown.
     const int vertical = m_state.character.vertical;
     if (vertical == 0)
         setCharMember(&CharState::vertical, CharFormatCache::kVertical, static_cast<int>(VerticalAlignment::Superscript));
+    if (m_pending != Pending::None)
+        flushPending();
+    m_markStart = m_builder.length();
     for (const char16_t character : mark)
         emitChar(character);
+    m_markEnd = m_builder.length();
     if (vertical == 0)
         setCharMember(&CharState::vertical, CharFormatCache::kVertical, 0);
 }

@@ -63,7 +63,12 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                            Keyword::TabRight, Keyword::TabDecimal});
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
                              Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary,
-                             Keyword::DefaultTab});
+                             Keyword::DefaultTab,
+                             Keyword::PaperWidth, Keyword::PaperHeight, Keyword::MarginLeft, Keyword::MarginRight,
+                             Keyword::MarginTop, Keyword::MarginBottom, Keyword::Gutter, Keyword::Landscape,
+                             Keyword::SectionPaperWidth, Keyword::SectionPaperHeight, Keyword::SectionMarginLeft,
+                             Keyword::SectionMarginRight, Keyword::SectionMarginTop, Keyword::SectionMarginBottom,
+                             Keyword::SectionGutter, Keyword::SectionLandscape});
     set(WordKind::Unicode, {Keyword::Unicode});
     // The words of a table or a picture mean nothing outside it, where their destination's reader does not see them.
     set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
@@ -265,7 +270,7 @@ bool Reader::applyDocumentWord(const Word& word)
         return true;
     }
     default:
-        return false;
+        return applyPageWord(word);
     }
 }
 
@@ -518,6 +523,11 @@ void Reader::applyDestination(Keyword keyword)
         break;
     case Keyword::ListText:
         readListText();
+        break;
+    case Keyword::Info:
+    case Keyword::HeaderFooter:
+    case Keyword::Footnote:
+        keepGroup(keyword);
         break;
     default:
         skipGroup();

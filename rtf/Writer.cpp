@@ -4,6 +4,7 @@
 #include "Rtf.h"
 #include "Unicode.h"
 #include "WriterLists.h"
+#include "WriterParts.h"
 #include "WriterTables.h"
 
 #include <algorithm>
@@ -347,6 +348,11 @@ private:
     std::size_t m_nextRowStart = 0; ///< into m_tables.rowStarts()
     std::size_t m_nextCellEnd = 0;  ///< into m_tables.cellEnds()
     bool m_afterCell = false;       ///< the paragraph written last ended a cell
+    writer::PartNumbers m_partNumbers; ///< the numbers of the faces and colours the kept groups name
+    std::size_t m_note = 0;            ///< the next note to write, into the parts' notes
+    std::size_t m_noteAfter = std::u16string::npos; ///< where the next note goes when it follows its mark's text
+    void writeNotes(std::size_t position, std::size_t end, bool& skipMark);
+    std::size_t nextNote() const;
 };
 
 const CharFormat& Writer::charFormat(std::uint32_t index) const
@@ -428,6 +434,22 @@ void Writer::collectTables()
             m_tableColors.emplace(std::tuple<int, int, int>(key), static_cast<int>(index));
         tablewords::addColors(m_document, m_tables, m_colors, m_tableColors);
     }
+    // The faces and colours that the kept groups name join the tables, where the text's may already be.
+    for (const KeptFont& kept : m_document.parts.fonts) {
+        FontKey key{kept.name, kept.charset, kept.pitchAndFamily};
+        const auto found = std::find(m_fonts.begin(), m_fonts.end(), key);
+        m_partNumbers.fonts[kept.number] = static_cast<int>(found - m_fonts.begin());
+        if (found == m_fonts.end())
+            m_fonts.push_back(std::move(key));
+    }
+    m_partNumbers.missingFont = static_cast<int>(m_fonts.size());
+    for (const KeptColor& kept : m_document.parts.colors) {
+        const Color color{kept.red, kept.green, kept.blue, false};
+        const auto found = std::find(m_colors.begin(), m_colors.end(), color);
+        m_partNumbers.colors[kept.number] = static_cast<int>(found - m_colors.begin()) + 1;
+        if (found == m_colors.end())
+            m_colors.push_back(color);
+    }
 }
 
 // The colour table entry of `color`, added when new.
@@ -492,10 +514,18 @@ void Writer::writeHeader()
         raw(writer::listTables(m_document));
         m_lineStart = m_output.size();
     }
+    if (!m_document.parts.empty()) {
+        raw(writer::documentGroups(m_document.parts, m_partNumbers));
+        m_lineStart = m_output.size();
+    }
     controlWord("deftab", m_document.defaultTab);
     controlWord("viewkind4");
     controlWord("uc1");
     newLine();
+    if (!m_document.parts.headers.empty()) {
+        raw(writer::headerGroups(m_document.parts, m_partNumbers));
+        m_lineStart = m_output.size();
+    }
 }
 
 std::string Writer::write()
@@ -548,6 +578,7 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
         while (run + 1 < runs.size() && runs[run + 1].start <= position)
             ++run;
     };
+    const std::vector<Note>& notes = m_document.parts.notes;
     for (std::size_t position = start; position < end;) {
         advance(position);
         std::uint32_t formatIndex = 0;
@@ -559,6 +590,19 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
             if (run + 1 < runs.size())
                 stop = std::min(end, runs[run + 1].start);
         }
+        bool noteHere = false;
+        if (m_note < notes.size()) [[unlikely]] {
+            // A note that the text went past (a model whose notes are out of order) is not written.
+            while (m_note < notes.size() && nextNote() < position) {
+                ++m_note;
+                m_noteAfter = std::u16string::npos;
+            }
+            if (const std::size_t next = nextNote(); next < stop) {
+                noteHere = next == position;
+                if (!noteHere)
+                    stop = next;
+            }
+        }
         const bool link = formatIndex < m_linkOfFormat.size() && m_linkOfFormat[formatIndex];
         if (link || m_inLink) {
             const CharFormat& format = charFormat(formatIndex);
@@ -569,12 +613,27 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
             }
         }
         switchFormat(formatIndex);
+        if (noteHere) [[unlikely]] {
+            bool skipMark = false;
+            const std::size_t length = m_note < notes.size() ? notes[m_note].length : 0;
+            writeNotes(position, end, skipMark);
+            if (skipMark) {
+                position += std::min(length, end - position);
+                continue;
+            }
+            if (const std::size_t next = nextNote(); next > position && next < stop)
+                stop = next;
+        }
         const Encoder* textEncoder = formatIndex < m_encoderOfFormat.size() ? m_encoderOfFormat[formatIndex] : nullptr;
         writeText(m_document.text.data() + position, stop - position, textEncoder != nullptr ? *textEncoder : encoder(1252),
                   Characters::Document);
         position = stop;
     }
     closeLink();
+    if (m_note < notes.size() && nextNote() == end) [[unlikely]] {
+        bool skipMark = false;
+        writeNotes(end, end, skipMark);
+    }
     if (end < m_document.text.size()) {
         advance(end);
         switchFormat(run < runs.size() && runs[run].start <= end ? runs[run].format : 0);
@@ -584,6 +643,39 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
         controlWord("par");
     }
     newLine();
+}
+
+// Where the next note is written: at its mark, or after its mark's text.
+std::size_t Writer::nextNote() const
+{
+    const std::vector<Note>& notes = m_document.parts.notes;
+    if (m_note >= notes.size())
+        return std::u16string::npos;
+    return m_noteAfter != std::u16string::npos ? m_noteAfter : notes[m_note].position;
+}
+
+// The notes at `position`, in a paragraph that ends at `end`. A note's mark is the number the
+// reader showed for \chftn: it is written as \chftn again (`skipMark`), as Word writes it, and
+// every program numbers it anew, so that the numbers follow each other after notes were deleted.
+// A note whose mark was text follows that text.
+void Writer::writeNotes(std::size_t position, std::size_t end, bool& skipMark)
+{
+    const std::vector<Note>& notes = m_document.parts.notes;
+    while (m_note < notes.size() && nextNote() == position) {
+        const Note& note = notes[m_note];
+        if (m_noteAfter == std::u16string::npos && note.length > 0 && note.length <= end - position) {
+            if (skipMark) {
+                // Marks that overlap: the second is written as text.
+                m_noteAfter = position + note.length;
+                return;
+            }
+            controlWord("chftn");
+            skipMark = true;
+        }
+        raw(writer::noteGroup(note, m_partNumbers));
+        ++m_note;
+        m_noteAfter = std::u16string::npos;
+    }
 }
 
 // Before the first paragraph of a row in the body: its definition. Nested rows give theirs at their end.

@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh run      build and start the editor
 #   scripts/install-deps.sh check    build and pass the test suite
 #   scripts/install-deps.sh print    the real print system for the printing tests
-#   scripts/install-deps.sh interop  LibreOffice Writer for the interop checks
+#   scripts/install-deps.sh interop  LibreOffice Writer for the interop checks, Python and pdftoppm for their scripts
 #   scripts/install-deps.sh package  the Debian package of `make package`
 #   scripts/install-deps.sh dev      fuzzers, benchmarks, screenshots
 set -euo pipefail
@@ -12,7 +12,7 @@ declare -A groups=(
   [run]="qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
   [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf appstream desktop-file-utils dpkg-dev file"
   [print]="cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils"
-  [interop]="libreoffice-writer-nogui"
+  [interop]="libreoffice-writer-nogui python3 poppler-utils"
   [package]="dpkg-dev file"
   [dev]="clang libclang-rt-dev libbenchmark-dev imagemagick xvfb xauth xdotool openbox x11-utils"
 )

@@ -320,6 +320,7 @@ for case in zns-rich:96:48 libreoffice-picture:96:48 abiword-picture:95:48 pando
 done
 
 source "$root/scripts/interop-formats.sh"
+source "$root/scripts/interop-document.sh"
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -460,5 +460,6 @@ TEST(RichTextBridge, RealFilesComeBackFromTheEditorAsRead)
             continue;
         }
         EXPECT_EQ(firstDifference(read, back), "") << file.filename().string();
+        EXPECT_TRUE(rtf::parts::sameParts(read.parts, back.parts)) << file.filename().string();
     }
 }

@@ -52,7 +52,44 @@ inline const char* brokenInvariant(const rtf::Document& document)
                 return "list labels within the cap";
         }
     }
+    const rtf::DocumentParts& parts = document.parts;
+    if (parts.headers.size() > rtf::kMaxHeaders || parts.notes.size() > rtf::kMaxNotes)
+        return "no more headers and notes than the caps";
+    for (std::size_t index = 0; index < parts.notes.size(); ++index) {
+        const rtf::Note& note = parts.notes[index];
+        if (note.position + note.length > document.text.size())
+            return "notes' marks within the text";
+        if (index > 0 && parts.notes[index - 1].position + parts.notes[index - 1].length > note.position)
+            return "notes in order, their marks apart";
+    }
     return nullptr;
+}
+
+/// The document without its notes' marks: a reader numbers the marks of \chftn itself, so a
+/// document read back may show other numbers there.
+inline rtf::Document withoutNoteMarks(const rtf::Document& document)
+{
+    rtf::Document result = document;
+    const std::vector<rtf::Note>& notes = document.parts.notes;
+    if (notes.empty())
+        return result;
+    // removedBefore[p]: the mark characters before position p.
+    std::vector<std::size_t> removedBefore(document.text.size() + 1, 0);
+    std::vector<bool> removed(document.text.size(), false);
+    for (const rtf::Note& note : notes)
+        for (std::size_t position = note.position; position < note.position + note.length && position < removed.size();
+             ++position)
+            removed[position] = true;
+    result.text.clear();
+    for (std::size_t position = 0; position < document.text.size(); ++position) {
+        removedBefore[position + 1] = removedBefore[position] + (removed[position] ? 1 : 0);
+        if (!removed[position])
+            result.text.push_back(document.text[position]);
+    }
+    for (rtf::FormatRun& run : result.runs)
+        run.start -= removedBefore[std::min(run.start, document.text.size())];
+    result.parts.notes.clear();
+    return result;
 }
 
 } // namespace testsupport

@@ -331,6 +331,7 @@ public:
             if (start >= end)
                 continue;
             const QTextCharFormat& format = charFormatIndexed(m_document.runs[runIndex].format);
+            reportProgress(start);
             std::size_t pending = start;
             for (std::size_t position = start; position < end; ++position) {
                 const char16_t character = text[position];
@@ -341,6 +342,7 @@ public:
                 pending = position + 1;
                 if (character == rtf::kParagraphEnd) {
                     ++paragraph;
+                    reportProgress(position);
                     if (tables && placement == Placement::AtCursor)
                         m_cursor.setBlockFormat(blockFormat(paragraph - 1));
                     bool fresh = false;
@@ -414,6 +416,18 @@ private:
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
     const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
+
+public:
+    /// Told now and then how far into the model's text the filling has come.
+    std::function<void(std::size_t)> progress;
+
+private:
+    void reportProgress(std::size_t position)
+    {
+        if (progress && ++m_steps % 2048 == 0)
+            progress(position);
+    }
+    std::size_t m_steps = 0;
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -764,7 +778,8 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& document)
     cursor.endEditBlock();
 }
 
-void fillDocument(QTextDocument& target, const rtf::Document& document)
+void fillDocument(QTextDocument& target, const rtf::Document& document,
+                  const std::function<void(std::size_t)>& progress)
 {
     // The filling is no step the user could undo, and recording it would double the memory.
     const bool undoable = target.isUndoRedoEnabled();
@@ -772,7 +787,9 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     target.clear();
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
-    Inserter(cursor, document).run(Placement::ReplaceAll);
+    Inserter filler(cursor, document);
+    filler.progress = progress;
+    filler.run(Placement::ReplaceAll);
     applyLists(target, 0, document, true);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undoable);

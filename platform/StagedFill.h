@@ -42,7 +42,8 @@ public:
     static bool worthStaging(const rtf::Document& document);
     /// The start of `document`, up to a paragraph end near kFirstScreens characters, with
     /// the formats, pictures, lists and whole tables it uses; a table cut by that end is
-    /// left out, with what follows it.
+    /// left out, with what follows it. A paragraph too long to wait for its end is cut inside;
+    /// its display breaks (RichTextBridge::kLongestLine) may then fall differently near the cut.
     static rtf::Document firstScreens(const rtf::Document& document);
 
     /// Builds the whole of `document` on a thread of its own, in a new document that takes

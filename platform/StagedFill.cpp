@@ -127,7 +127,8 @@ rtf::Document StagedFill::firstScreens(const rtf::Document& document)
     return result;
 }
 
-void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom)
+void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom,
+                       std::function<void(QTextDocument&)> prepare)
 {
     finish();
     m_total = std::max<std::size_t>(document->text.size(), 1);
@@ -153,6 +154,8 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
                                      [this](std::size_t done) { m_done.store(done, std::memory_order_relaxed); });
         // The model is let go as soon as it is no longer needed.
         document.reset();
+        if (prepare)
+            prepare(*made);
         made->moveToThread(home);
         m_built = made;
     });

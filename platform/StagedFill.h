@@ -48,8 +48,10 @@ public:
 
     /// Builds the whole of `document` on a thread of its own, in a new document that takes
     /// the settings of `settingsFrom`, and shows it when complete. A fill under way is
-    /// finished first.
-    void start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom);
+    /// finished first. `prepare`, when given, is done on that thread too, to the complete
+    /// document, once the model is let go.
+    void start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom,
+               std::function<void(QTextDocument&)> prepare = {});
     /// True while the whole document is being built.
     bool running() const { return m_thread != nullptr; }
     /// Waits, under the busy pointer, for a fill under way, and shows its document.

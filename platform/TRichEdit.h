@@ -128,5 +128,8 @@ private:
     // Opening a large file in stages (TRichEditStreams.cpp).
     /// Shows the whole document in place of its first screens, the caret and view kept.
     void showFilled(QTextDocument* filled);
+    /// Reads the plain text of a document no one else uses yet, for the searches to come
+    /// (TRichEditText.cpp).
+    static void indexText(QTextDocument& document);
     StagedFill* m_fill = nullptr;
 };

@@ -127,7 +127,8 @@ void TRichEdit::LoadFromFile(const QString& fileName)
     setContent(StagedFill::firstScreens(*model));
     if (!m_fill)
         m_fill = new StagedFill(this, [this](QTextDocument* filled) { showFilled(filled); });
-    m_fill->start(std::move(model), *QTextEdit::document());
+    // Its plain text is read there too, so that a first search need not.
+    m_fill->start(std::move(model), *QTextEdit::document(), &TRichEdit::indexText);
 }
 
 QTextDocument* TRichEdit::document() const

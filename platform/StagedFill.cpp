@@ -41,6 +41,9 @@ bool acts(QEvent::Type type)
     }
 }
 
+// Thrown from the progress report of a fill no one waits for any more.
+struct Abandoned {};
+
 bool isHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit < 0xDC00;
@@ -59,7 +62,8 @@ StagedFill::~StagedFill()
 {
     if (!m_thread)
         return;
-    // Nobody is left to show it.
+    // Nobody is left to show it: the fill stops at its next report.
+    m_abandoned.store(true, std::memory_order_relaxed);
     m_thread->wait();
     delete m_built;
     delete m_thread;
@@ -133,6 +137,7 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
     finish();
     m_total = std::max<std::size_t>(document->text.size(), 1);
     m_done.store(0, std::memory_order_relaxed);
+    m_abandoned.store(false, std::memory_order_relaxed);
     m_built = nullptr;
 
     const QFont font = settingsFrom.defaultFont();
@@ -150,8 +155,16 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
         made->setDocumentMargin(margin);
         made->setIndentWidth(indentWidth);
         made->setUseDesignMetrics(designMetrics);
-        RichTextBridge::fillDocument(*made, *document,
-                                     [this](std::size_t done) { m_done.store(done, std::memory_order_relaxed); });
+        try {
+            RichTextBridge::fillDocument(*made, *document, [this](std::size_t done) {
+                if (m_abandoned.load(std::memory_order_relaxed))
+                    throw Abandoned();
+                m_done.store(done, std::memory_order_relaxed);
+            });
+        } catch (const Abandoned&) {
+            delete made;
+            return;
+        }
         // The model is let go as soon as it is no longer needed.
         document.reset();
         if (prepare)

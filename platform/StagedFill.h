@@ -69,6 +69,8 @@ private:
     QThread* m_thread = nullptr;
     QTextDocument* m_built = nullptr; ///< set by the thread before it ends
     std::atomic<std::size_t> m_done{0};
+    std::atomic<bool> m_abandoned{false}; ///< the editor is going away
+
     std::size_t m_total = 0;
     QTimer* m_progressTimer = nullptr;
     QPointer<QProgressBar> m_bar;

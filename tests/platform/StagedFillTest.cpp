@@ -163,6 +163,18 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
             passed = false;
         }
     }
+    // An editor closed during its fill goes without the whole document, and without harm.
+    for (int closed = 0; closed < 3; ++closed) {
+        auto* editor = new TRichEdit;
+        editor->show();
+        editor->LoadFromFile(file);
+        if (!editor->filling()) {
+            std::fprintf(stderr, "closed during the fill: not staged\n");
+            passed = false;
+        }
+        QApplication::processEvents();
+        delete editor;
+    }
     return passed;
 }
 

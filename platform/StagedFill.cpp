@@ -65,7 +65,7 @@ StagedFill::~StagedFill()
     // Nobody is left to show it: the fill stops at its next report.
     m_abandoned.store(true, std::memory_order_relaxed);
     m_thread->wait();
-    delete m_built;
+    delete m_built.load(std::memory_order_acquire);
     delete m_thread;
 }
 
@@ -138,7 +138,7 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
     m_total = std::max<std::size_t>(document->text.size(), 1);
     m_done.store(0, std::memory_order_relaxed);
     m_abandoned.store(false, std::memory_order_relaxed);
-    m_built = nullptr;
+    m_built.store(nullptr, std::memory_order_relaxed);
 
     const QFont font = settingsFrom.defaultFont();
     const QTextOption option = settingsFrom.defaultTextOption();
@@ -170,7 +170,7 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
         if (prepare)
             prepare(*made);
         made->moveToThread(home);
-        m_built = made;
+        m_built.store(made, std::memory_order_release);
     });
     connect(m_thread, &QThread::finished, this, &StagedFill::completed, Qt::QueuedConnection);
     QCoreApplication::instance()->installEventFilter(this);
@@ -206,8 +206,7 @@ void StagedFill::completed()
     m_progressTimer->stop();
     if (m_bar)
         m_bar->deleteLater();
-    QTextDocument* built = m_built;
-    m_built = nullptr;
+    QTextDocument* built = m_built.exchange(nullptr, std::memory_order_acquire);
     if (built)
         m_show(built);
 }

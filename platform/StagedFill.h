@@ -67,7 +67,8 @@ private:
     QWidget* m_editor;
     std::function<void(QTextDocument*)> m_show;
     QThread* m_thread = nullptr;
-    QTextDocument* m_built = nullptr; ///< set by the thread before it ends
+    /// Set by the thread as the last thing it does: whoever reads it sees the document complete.
+    std::atomic<QTextDocument*> m_built{nullptr};
     std::atomic<std::size_t> m_done{0};
     std::atomic<bool> m_abandoned{false}; ///< the editor is going away
 

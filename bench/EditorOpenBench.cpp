@@ -97,6 +97,10 @@ void openInEditor(TRichEdit& edit)
 {
     edit.LoadFromFile(fixture().rtfFile);
     showNow(edit);
+    // Until the whole document is shown: a large file shows its first screens long before
+    // (bench_large_documents times both).
+    edit.document();
+    showNow(edit);
 }
 
 void openWithSetHtml(QTextEdit& edit)
@@ -290,6 +294,8 @@ int measurePeak(const QString& way, const QString& fileName)
     const long before = peakKilobytes();
     if (way == QLatin1String("editor")) {
         shownEditor<TRichEdit>().LoadFromFile(fileName);
+        showNow(shownEditor<TRichEdit>());
+        shownEditor<TRichEdit>().document();
         showNow(shownEditor<TRichEdit>());
     } else {
         QFile file(fileName);

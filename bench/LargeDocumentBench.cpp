@@ -1,4 +1,5 @@
-// Large and odd-shaped documents in the editor control, action by action: open until shown,
+// Large and odd-shaped documents in the editor control, action by action: open until shown and
+// until whole,
 // Ctrl+End, a key at the start, the middle and the end, Select all, Delete of everything, its
 // Undo, and Find of a word near the end. Beside each figure the same action in a QTextEdit
 // given the same text by Qt's own setPlainText, measured in the same run. Every document is
@@ -213,6 +214,14 @@ void trace(const char* row)
     std::fprintf(stderr, "%s at %.6f\n", row, double(now.tv_sec) + now.tv_nsec / 1e9);
 }
 
+// The processor time of the editor's thread alone: how long the window could not answer.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
 class Timer {
 public:
     explicit Timer(const char* row) : m_row(row), m_start(processorSeconds()) { trace(row); }
@@ -281,22 +290,32 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     QTextEdit theirs;
     QTextEdit& edit = way == QLatin1String("editor") ? static_cast<QTextEdit&>(ours) : theirs;
     showReady(edit);
-    {
-        Timer timer("open");
-        if (&edit == &ours) {
-            ours.LoadFromFile(fileName);
-        } else {
-            // Qt's own plain-text document of the same characters.
-            QFile file(fileName);
-            file.open(QIODevice::ReadOnly);
-            const QByteArray bytes = file.readAll();
-            const rtf::Document model = rtf::readDocument(std::string_view(bytes.constData(), bytes.size()));
-            QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
-            text.replace(QChar(rtf::kParagraphEnd), QLatin1Char('\n'));
-            theirs.setPlainText(text);
-        }
-        shown(edit);
+    // A large file shows its first screens while the rest is built on another thread: "open,
+    // shown" is the editor's thread until the window is painted, "open, whole" the whole
+    // process until the whole document is shown.
+    const double openStart = processorSeconds();
+    const double openThreadStart = threadSeconds();
+    trace("open, shown");
+    if (&edit == &ours) {
+        ours.LoadFromFile(fileName);
+    } else {
+        // Qt's own plain-text document of the same characters.
+        QFile file(fileName);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const rtf::Document model = rtf::readDocument(std::string_view(bytes.constData(), bytes.size()));
+        QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
+        text.replace(QChar(rtf::kParagraphEnd), QLatin1Char('\n'));
+        theirs.setPlainText(text);
     }
+    shown(edit);
+    std::printf("open, shown\t%.6f\n", threadSeconds() - openThreadStart);
+    trace("open, whole");
+    while (ours.filling())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    shown(edit);
+    std::printf("open, whole\t%.6f\n", processorSeconds() - openStart);
+    std::fflush(stdout);
     {
         Timer timer("Ctrl+End");
         press(edit, Qt::Key_End, Qt::ControlModifier);
@@ -348,7 +367,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
 
 // ---- the table -----------------------------------------------------------------------------
 
-const char* const kRows[] = {"open",           "Ctrl+End",   "key at the start",    "key in the middle",
+const char* const kRows[] = {"open, shown", "open, whole", "Ctrl+End",   "key at the start",    "key in the middle",
                              "key at the end", "Find of a late word", "Select all", "delete all",
                              "its undo"};
 
@@ -437,8 +456,8 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
     }
     // The paste is set beside the editor's own open of the same file.
     std::printf("  %-22s %12s %12s", "paste of the same", figure(pasted, "paste", pasteTimedOut).c_str(), "");
-    if (pasted.count("paste") && ours.count("open") && ours.at("open") > 0)
-        std::printf(" %8.2f   (x our open)", pasted.at("paste") / ours.at("open"));
+    if (pasted.count("paste") && ours.count("open, whole") && ours.at("open, whole") > 0)
+        std::printf(" %8.2f   (x our open)", pasted.at("paste") / ours.at("open, whole"));
     std::printf("\n");
     const auto memory = [](const Figures& figures) {
         return figures.count("peak memory") ? figures.at("peak memory") - figures.at("before") : 0.0;

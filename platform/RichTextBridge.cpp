@@ -339,6 +339,7 @@ public:
                 continue;
             const QTextCharFormat& runFormat = charFormatIndexed(m_document.runs[runIndex].format);
             const bool hidden = isHidden(m_document.runs[runIndex].format);
+            reportProgress(start);
             // The marks of notes cut the run where they start and end.
             for (std::size_t pieceStart = start, pieceEnd = end; pieceStart < end; pieceStart = pieceEnd) {
                 pieceEnd = end;
@@ -380,6 +381,7 @@ private:
             if (character == rtf::kParagraphEnd) {
                 attachHiddenAfter();
                 ++paragraph;
+                reportProgress(position);
                 if (tables && placement == Placement::AtCursor)
                     m_cursor.setBlockFormat(blockFormat(paragraph - 1));
                 bool fresh = false;
@@ -506,6 +508,18 @@ private:
     std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
     std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
     QTextCharFormat m_markFormat;   ///< the format of the mark being inserted
+
+public:
+    /// Told now and then how far into the model's text the filling has come.
+    std::function<void(std::size_t)> progress;
+
+private:
+    void reportProgress(std::size_t position)
+    {
+        if (progress && ++m_steps % 2048 == 0)
+            progress(position);
+    }
+    std::size_t m_steps = 0;
 };
 
 // Qt's formats as the model's, resolved against the document's default font; kept per
@@ -947,7 +961,8 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& document)
     cursor.endEditBlock();
 }
 
-void fillDocument(QTextDocument& target, const rtf::Document& document)
+void fillDocument(QTextDocument& target, const rtf::Document& document,
+                  const std::function<void(std::size_t)>& progress)
 {
     // The filling is no step the user could undo, and recording it would double the memory.
     const bool undoable = target.isUndoRedoEnabled();
@@ -955,7 +970,9 @@ void fillDocument(QTextDocument& target, const rtf::Document& document)
     target.clear();
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
-    Inserter(cursor, document).run(Placement::ReplaceAll);
+    Inserter filler(cursor, document);
+    filler.progress = progress;
+    filler.run(Placement::ReplaceAll);
     applyLists(target, 0, document, true);
     RichTextLooks::setDefaultTab(target, document.defaultTab);
     cursor.endEditBlock();

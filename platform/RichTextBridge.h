@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <QTextFormat>
 
+#include <functional>
 #include <vector>
 
 class QTextCharFormat;
@@ -64,7 +65,9 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& document);
 
 /// Replaces the whole content of `target` by `document`, as one edit block through one cursor.
 /// Fill a QTextDocument that no widget shows yet: a shown one lays out as it grows.
-void fillDocument(QTextDocument& target, const rtf::Document& document);
+/// `progress`, when given, is told now and then how far into the model's text the filling has come.
+void fillDocument(QTextDocument& target, const rtf::Document& document,
+                  const std::function<void(std::size_t)>& progress = {});
 
 /// The whole of `source` as a model. What has no format of its own takes the
 /// document's default font, which is what the reader sees.

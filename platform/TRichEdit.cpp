@@ -106,9 +106,11 @@ void TRichEdit::keepShownParagraphsShaped()
     // at the edge where each key scrolls the view, cost the shaping of every line shown. The
     // paragraphs shown keep their glyphs while the text is being edited; the longest kept give
     // them back in a while. Only reading, such as a first look at a file, keeps none.
-    const bool edited = document() == m_shapedDocument && document()->revision() != m_shapedRevision;
-    m_shapedRevision = document()->revision();
-    m_shapedDocument = document();
+    // The document shown, which need not be whole yet.
+    QTextDocument* const current = QTextEdit::document();
+    const bool edited = current == m_shapedDocument && current->revision() != m_shapedRevision;
+    m_shapedRevision = current->revision();
+    m_shapedDocument = current;
     if (!edited)
         return;
     const QRect area = viewport()->rect();
@@ -131,13 +133,13 @@ void TRichEdit::releaseShapedParagraphs()
 {
     while (m_shapedParagraphs.size() > kShapedParagraphs / 2) {
         const QTextCursor oldest = m_shapedParagraphs.takeFirst();
-        if (oldest.isNull() || oldest.document() != document())
+        if (oldest.isNull() || oldest.document() != QTextEdit::document())
             continue;
         const QTextBlock block = oldest.block();
         if (block.isValid() && block.layout() && block.layout()->cacheEnabled()) {
             block.layout()->setCacheEnabled(false);
             // Laid out again without the cache, it frees what it kept.
-            document()->markContentsDirty(block.position(), block.length());
+            QTextEdit::document()->markContentsDirty(block.position(), block.length());
         }
     }
 }

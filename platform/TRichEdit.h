@@ -10,6 +10,7 @@
 
 class QMimeData;
 class QPainter;
+class StagedFill;
 namespace rtf {
 struct Document;
 }
@@ -71,6 +72,14 @@ public:
     /// new one. Throws the stream failures.
     void SaveToFile(const QString& fileName);
 
+    /// The document, whole: while a large file's document is still being built after its
+    /// first screens were shown (StagedFill.h), it is waited for and shown first. Every
+    /// use of the content goes through these two.
+    QTextDocument* document() const;
+    QTextCursor textCursor() const;
+    /// True while a large file's document is still being built.
+    bool filling() const;
+
     // Printing (TRichEditPrint.cpp).
 
     /// Lays out and draws the text from Text() position `start` into `pageTwips` on `painter`;
@@ -115,4 +124,12 @@ private:
     bool removeWholeDocument();
 
     QColor m_baseFontColor; ///< invalid while the base font has the automatic colour
+
+    // Opening a large file in stages (TRichEditStreams.cpp).
+    /// Shows the whole document in place of its first screens, the caret and view kept.
+    void showFilled(QTextDocument* filled);
+    /// Reads the plain text of a document no one else uses yet, for the searches to come
+    /// (TRichEditText.cpp).
+    static void indexText(QTextDocument& document);
+    StagedFill* m_fill = nullptr;
 };

@@ -4,15 +4,19 @@
 #include "FileWriter.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
+#include "StagedFill.h"
 #include "SysUtils.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,8 +118,57 @@ void TRichEdit::LoadFromFile(const QString& fileName)
     const BusyPointer busy;
     // The file's bytes are let go before Qt's document is built: at its peak, memory holds
     // the model and the document, not the file as well.
-    rtf::Document model = rtf::readDocument(readDocumentFile(fileName));
-    setContent(model);
+    auto model = std::make_shared<rtf::Document>(rtf::readDocument(readDocumentFile(fileName)));
+    if (!StagedFill::worthStaging(*model)) {
+        setContent(*model);
+        return;
+    }
+    // A large one shows its first screens at once; the whole is built meanwhile.
+    setContent(StagedFill::firstScreens(*model));
+    if (!m_fill)
+        m_fill = new StagedFill(this, [this](QTextDocument* filled) { showFilled(filled); });
+    // Its plain text is read there too, so that a first search need not.
+    m_fill->start(std::move(model), *QTextEdit::document(), &TRichEdit::indexText);
+}
+
+QTextDocument* TRichEdit::document() const
+{
+    if (m_fill)
+        m_fill->finish();
+    return QTextEdit::document();
+}
+
+QTextCursor TRichEdit::textCursor() const
+{
+    if (m_fill)
+        m_fill->finish();
+    return QTextEdit::textCursor();
+}
+
+bool TRichEdit::filling() const
+{
+    return m_fill && m_fill->running();
+}
+
+void TRichEdit::showFilled(QTextDocument* filled)
+{
+    const QTextCursor was = QTextEdit::textCursor();
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    QPointer<QTextDocument> previous = QTextEdit::document();
+    filled->setParent(this);
+    m_printLayout.reset();
+    setDocument(filled);
+    // The first screens are the whole document's start: the same positions show the same text.
+    const int last = filled->characterCount() - 1;
+    QTextCursor cursor(filled);
+    cursor.setPosition(std::min(was.anchor(), last));
+    cursor.setPosition(std::min(was.position(), last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
+    if (previous && previous->parent() == this)
+        delete previous;
 }
 
 void TRichEdit::SaveToFile(const QString& fileName)

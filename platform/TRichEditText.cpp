@@ -94,6 +94,11 @@ const PlainTextIndex& plainTextIndex(QTextDocument* document)
 
 } // namespace
 
+void TRichEdit::indexText(QTextDocument& document)
+{
+    plainTextIndex(&document);
+}
+
 QString TRichEdit::Text() const
 {
     return plainTextIndex(document()).text();

@@ -200,6 +200,9 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
                 const double openStart = processorSeconds();
                 shown.editor.LoadFromFile(path("lines.txt"));
                 shown.settle();
+                // Until the whole document is shown: its first screens show long before.
+                shown.editor.document();
+                shown.settle();
                 open = processorSeconds() - openStart;
             }
 

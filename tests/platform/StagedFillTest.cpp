@@ -1,0 +1,234 @@
+// A large file shown in two stages: its first screens at once, the whole document when built.
+// Whatever the user does meanwhile must find the whole document, never its first screens.
+
+#include "RichTextBridge.h"
+#include "Rtf.h"
+#include "StagedFill.h"
+#include "TRichEdit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&widget, &up);
+}
+
+std::string header()
+{
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation Sans;}}"
+           "{\\colortbl;\\red200\\green0\\blue0;}\n";
+}
+
+// Paragraphs of words in changing formats, numbered so that no two are alike.
+std::string paragraphs(int first, int count)
+{
+    std::string body;
+    for (int paragraph = first; paragraph < first + count; ++paragraph) {
+        body += "\\pard\\li" + std::to_string(paragraph % 4 * 360) + " ";
+        for (int word = 0; word < 8; ++word)
+            body += word % 3 ? "parola " : "{\\b\\cf1\\f1 grassetto" + std::to_string(paragraph) + "} ";
+        body += "\\par\n";
+    }
+    return body;
+}
+
+// A table of `rows` rows of two cells, each holding a paragraph of `letters` letters.
+std::string table(int rows, std::size_t letters)
+{
+    std::string body;
+    for (int row = 0; row < rows; ++row) {
+        body += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl ";
+        for (int cell = 0; cell < 2; ++cell)
+            body += std::string(letters, char('a' + (row + cell) % 26)) + "\\cell ";
+        body += "\\row\n";
+    }
+    return body + "\\pard ";
+}
+
+rtf::Document read(const std::string& rtfText)
+{
+    return rtf::readDocument(rtfText);
+}
+
+QString plainOf(const rtf::Document& model)
+{
+    QTextDocument document;
+    RichTextBridge::fillDocument(document, model);
+    return document.toPlainText();
+}
+
+class StagedOpen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    QString path(const char* name) const { return m_folder.filePath(QString::fromUtf8(name)); }
+
+    void writeBytes(const std::string& bytes) const
+    {
+        QFile file(path("large.rtf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// Each action on a freshly opened large file, while its document is still being built; true
+// when every one found the whole document.
+bool actionsFindTheWholeDocument(const QString& file, const QString& saved, const rtf::Document& model,
+                                 const QString& whole)
+{
+    struct Case {
+        const char* action;
+        std::function<bool(TRichEdit&)> doneAndChecked;
+    };
+    const Case cases[] = {
+        {"a key typed at the start goes before the whole text, and its undo is the only step",
+         [&](TRichEdit& editor) {
+             press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+             const bool typed = editor.Text() == QLatin1String("z") + whole && editor.Modified();
+             press(editor, Qt::Key_Z, Qt::ControlModifier);
+             return typed && editor.Text() == whole && !editor.document()->isUndoAvailable();
+         }},
+        {"Save writes the whole document",
+         [&](TRichEdit& editor) {
+             editor.SaveToFile(saved);
+             QFile written(saved);
+             if (!written.open(QIODevice::ReadOnly))
+                 return false;
+             const QByteArray bytes = written.readAll();
+             return rtf::readDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())))
+                 .sameContent(model);
+         }},
+        {"Ctrl+End goes to the end of the whole text",
+         [&](TRichEdit& editor) {
+             press(editor, Qt::Key_End, Qt::ControlModifier);
+             return editor.textCursor().position() == editor.document()->characterCount() - 1;
+         }},
+        {"Ctrl+A selects the whole text",
+         [&](TRichEdit& editor) {
+             press(editor, Qt::Key_A, Qt::ControlModifier);
+             return editor.SelStart() == 0 && editor.SelLength() == whole.size();
+         }},
+        {"left alone, the whole document comes unmodified, with nothing to undo, and the "
+         "selection made in the first screens stays",
+         [&](TRichEdit& editor) {
+             QTextCursor selection(static_cast<QTextEdit&>(editor).document());
+             selection.setPosition(20);
+             selection.setPosition(30, QTextCursor::KeepAnchor);
+             editor.setTextCursor(selection);
+             while (editor.filling())
+                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+             return !editor.Modified() && !editor.document()->isUndoAvailable() && editor.Text() == whole
+                 && editor.content().sameContent(model) && editor.SelStart() == 20 && editor.SelLength() == 10;
+         }},
+    };
+    bool passed = true;
+    for (const Case& c : cases) {
+        TRichEdit editor;
+        editor.resize(533, 300);
+        editor.show();
+        editor.setFocus();
+        QApplication::processEvents();
+        editor.LoadFromFile(file);
+        const bool staged = editor.filling()
+            && static_cast<QTextEdit&>(editor).document()->characterCount() < whole.size() / 4;
+        editor.viewport()->repaint();
+        const bool checked = c.doneAndChecked(editor);
+        if (!staged || !checked) {
+            std::fprintf(stderr, "%s: staged %d, checked %d\n", c.action, staged, checked);
+            passed = false;
+        }
+    }
+    // An editor closed during its fill goes without the whole document, and without harm.
+    for (int closed = 0; closed < 3; ++closed) {
+        auto* editor = new TRichEdit;
+        editor->show();
+        editor->LoadFromFile(file);
+        if (!editor->filling()) {
+            std::fprintf(stderr, "closed during the fill: not staged\n");
+            passed = false;
+        }
+        QApplication::processEvents();
+        delete editor;
+    }
+    return passed;
+}
+
+TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
+{
+    constexpr std::size_t screens = StagedFill::kFirstScreens;
+    struct Case {
+        const char* shape;
+        std::string rtfText;
+        std::size_t tables;   ///< tables the first screens hold
+        std::size_t shortest; ///< characters they hold at least
+        std::size_t longest;  ///< and at most
+    };
+    const Case cases[] = {
+        {"paragraphs", header() + paragraphs(0, 2000) + "}", 0, screens, screens + 200},
+        {"one long line", header() + std::string(20 * screens, 'x') + "}", 0, 4 * screens, 4 * screens},
+        {"a small table early", header() + paragraphs(0, 3) + table(2, 10) + paragraphs(3, 2000) + "}", 1, screens,
+         screens + 200},
+        {"a table across the cut", header() + paragraphs(0, 3) + table(40, screens / 40) + paragraphs(3, 200) + "}", 0,
+         1, 1000},
+        {"a table at the start across the cut", header() + table(40, screens / 40) + paragraphs(0, 200) + "}", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const rtf::Document whole = read(c.rtfText);
+        ASSERT_GE(whole.text.size(), 2 * screens) << c.shape;
+        const rtf::Document first = StagedFill::firstScreens(whole);
+        EXPECT_EQ(first.tables.size(), c.tables) << c.shape;
+        EXPECT_GE(first.text.size(), c.shortest) << c.shape;
+        EXPECT_LE(first.text.size(), c.longest) << c.shape;
+        EXPECT_EQ(whole.text.compare(0, first.text.size(), first.text), 0) << c.shape;
+        EXPECT_EQ(first.paragraphs.size(),
+                  std::size_t(std::count(first.text.begin(), first.text.end(), rtf::kParagraphEnd)) + 1)
+            << c.shape;
+        // Shown, they are the start of the whole document shown: a caret placed in them is
+        // at the same place in the whole.
+        const QString shownFirst = plainOf(first);
+        const QString shownWhole = plainOf(whole);
+        EXPECT_TRUE(shownWhole.startsWith(shownFirst)) << c.shape;
+    }
+}
+
+TEST_F(StagedOpen, WhatIsDoneDuringTheFillFindsTheWholeDocument)
+{
+    const std::string rtfText = header() + paragraphs(0, 6000) + "}";
+    writeBytes(rtfText);
+    const rtf::Document model = read(rtfText);
+    ASSERT_TRUE(StagedFill::worthStaging(model));
+    QString whole = QString::fromStdU16String(model.text);
+    whole.replace(QChar(rtf::kParagraphEnd), QLatin1String("\r\n"));
+
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            std::_Exit(actionsFindTheWholeDocument(path("large.rtf"), path("saved.rtf"), model, whole) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -51,14 +51,13 @@ namespace rtf {
     X(bullet, Bullet) X(lquote, LeftQuote) X(rquote, RightQuote) X(ldblquote, LeftDoubleQuote) \
     X(rdblquote, RightDoubleQuote) X(zwj, ZeroWidthJoiner) X(zwnj, ZeroWidthNonJoiner) \
     X(ltrmark, LeftToRightMark) X(rtlmark, RightToLeftMark) \
-    X(pngblip, PngBlip) X(jpegblip, JpegBlip) X(emfblip, OtherBlip) X(wmetafile, OtherBlip) \
-    X(dibitmap, OtherBlip) X(wbitmap, OtherBlip) X(macpict, OtherBlip) X(pmmetafile, OtherBlip) \
+    X(pngblip, PngBlip) X(jpegblip, JpegBlip) \
     X(picw, PictureWidth) X(pich, PictureHeight) X(picwgoal, PictureWidthGoal) X(pichgoal, PictureHeightGoal) \
     X(picscalex, PictureScaleX) X(picscaley, PictureScaleY) \
     X(info, Ignorable) X(listtable, ListTable) X(listoverridetable, ListOverrideTable) \
     X(listtext, ListText) X(pntext, ListText) X(ls, ListOverride) X(ilvl, ListLevelNumber) \
     X(themedata, Ignorable) X(colorschememapping, Ignorable) X(datastore, Ignorable) X(latentstyles, Ignorable) \
-    X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) X(header, Ignorable) \
+    X(rsidtbl, Ignorable) X(generator, Ignorable) X(header, Ignorable) \
     X(headerl, Ignorable) X(headerr, Ignorable) X(headerf, Ignorable) X(footer, Ignorable) X(footerl, Ignorable) \
     X(footerr, Ignorable) X(footerf, Ignorable) X(annotation, Ignorable) \
     X(object, Ignorable) X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
@@ -70,7 +69,15 @@ namespace rtf {
     X(ftnsep, Ignorable) X(ftnsepc, Ignorable) X(ftncn, Ignorable) X(aftnsep, Ignorable) \
     X(aftnsepc, Ignorable) X(aftncn, Ignorable) X(blipuid, Ignorable) X(shpinst, Ignorable) \
     X(protusertbl, Ignorable) X(passwordhash, Ignorable) \
-    ZNS_RTF_TABLE_KEYWORDS(X)
+    ZNS_RTF_TABLE_KEYWORDS(X) \
+    ZNS_RTF_PICTURE_KEYWORDS(X)
+
+// The words of pictures beyond PNG and JPEG: the other formats, cropping, and the plain form of a
+// picture that Word writes after its \shppict form.
+#define ZNS_RTF_PICTURE_KEYWORDS(X) \
+    X(emfblip, EmfBlip) X(wmetafile, WmfBlip) X(dibitmap, DibBlip) X(wbitmap, BitmapBlip) X(macpict, MacPictBlip) \
+    X(pmmetafile, Os2MetafileBlip) X(piccropl, PictureCropLeft) X(piccropr, PictureCropRight) \
+    X(piccropt, PictureCropTop) X(piccropb, PictureCropBottom) X(nonshppict, NonShapePicture)
 
 // The words of tables: rows, cells, their borders and shading. Word writes a cell's left padding as
 // \clpadt and its top padding as \clpadl, and other programs follow it.
@@ -107,7 +114,7 @@ enum class Keyword : std::uint8_t {
     SpaceBefore, SpaceAfter, TabPosition, BarTab, TabCenter, TabRight, TabDecimal, PageBreakBefore, Paragraph, Line,
     Page, Tab, Cell, Row, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
     LeftDoubleQuote, RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
-    PngBlip, JpegBlip, OtherBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
+    PngBlip, JpegBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
     PictureScaleY, Ignorable, NestedCell, NestedRow, ListTable, ListOverrideTable, ListText, ListOverride,
     ListLevelNumber, ParagraphNumbering,
     // Tables
@@ -118,6 +125,9 @@ enum class Keyword : std::uint8_t {
     BorderWidth, BorderColor, ParagraphBorder, CellBackground, CellPattern, CellShading, CellPadTop, CellPadLeft,
     CellPadBottom, CellPadRight, CellAlignTop, CellAlignCenter, CellAlignBottom, CellMergeFirst, CellMerge,
     CellVerticalMergeFirst, CellVerticalMerge,
+    // Pictures
+    EmfBlip, WmfBlip, DibBlip, BitmapBlip, MacPictBlip, Os2MetafileBlip, PictureCropLeft, PictureCropRight,
+    PictureCropTop, PictureCropBottom, NonShapePicture,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

@@ -1,5 +1,6 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
+#include "RichTextPictures.h"
 
 #include "RichTextTables.h"
 #include "ShownSizes.h"
@@ -207,8 +208,7 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
 {
     const QString name = newPictureName();
     const QByteArray bytes(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
-    // The bytes themselves are the resource: Qt decodes them when the picture is first painted.
-    target.addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+    target.addResource(QTextDocument::ImageResource, QUrl(name), RichTextPictures::shownResource(picture));
     QTextImageFormat result;
     result.merge(around);
     result.setName(name);
@@ -218,6 +218,8 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
         result.setHeight(pixelsFromTwips(picture.heightTwips));
     result.setProperty(kPictureBytesProperty, bytes);
     result.setProperty(kPictureKindProperty, static_cast<int>(picture.format));
+    result.setProperty(RichTextPictures::kPictureModelProperty,
+                       QVariant::fromValue(std::make_shared<const rtf::Picture>(picture)));
     return result;
 }
 
@@ -520,7 +522,21 @@ private:
         rtf::Picture picture;
         const QVariant original = image.property(kPictureBytesProperty);
         QSize natural;
-        if (original.isValid()) {
+        if (const std::shared_ptr<const rtf::Picture> model = RichTextPictures::modelOf(image)) {
+            // The picture as it came, at the size it is shown now.
+            picture = *model;
+            const auto twipsOf = [](double shown, int twips) {
+                return shown > 0 && std::abs(shown - pixelsFromTwips(twips)) > 0.01 ? twipsFromPixels(shown) : twips;
+            };
+            picture.widthTwips = twipsOf(image.width(), model->widthTwips);
+            picture.heightTwips = twipsOf(image.height(), model->heightTwips);
+            return picture;
+        }
+        if (std::optional<rtf::Picture> pasted = RichTextPictures::pictureFromDataUrl(image.name())) {
+            // A picture pasted from another program's HTML keeps its file's bytes.
+            picture = std::move(*pasted);
+            natural = QSize(picture.pixelWidth, picture.pixelHeight);
+        } else if (original.isValid()) {
             const QByteArray bytes = original.toByteArray();
             picture.data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
             picture.format = static_cast<rtf::PictureFormat>(image.intProperty(kPictureKindProperty));

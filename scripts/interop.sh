@@ -319,5 +319,7 @@ for case in zns-rich:96:48 libreoffice-picture:96:48 abiword-picture:95:48 pando
   fi
 done
 
+source "$root/scripts/interop-pictures.sh"
+
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -60,7 +60,7 @@ namespace rtf {
     X(rsidtbl, Ignorable) X(generator, Ignorable) X(header, Ignorable) \
     X(headerl, Ignorable) X(headerr, Ignorable) X(headerf, Ignorable) X(footer, Ignorable) X(footerl, Ignorable) \
     X(footerr, Ignorable) X(footerf, Ignorable) X(annotation, Ignorable) \
-    X(object, Ignorable) X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
+    X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
     X(mmathPr, Ignorable) X(filetbl, Ignorable) X(revtbl, Ignorable) X(pgdsctbl, Ignorable) X(falt, Ignorable) \
     X(panose, Ignorable) X(fname, Ignorable) X(userprops, Ignorable) X(docvar, Ignorable) \
     X(template, Ignorable) X(bkmkstart, Ignorable) X(bkmkend, Ignorable) X(xe, Ignorable) X(tc, Ignorable) \
@@ -77,7 +77,8 @@ namespace rtf {
 #define ZNS_RTF_PICTURE_KEYWORDS(X) \
     X(emfblip, EmfBlip) X(wmetafile, WmfBlip) X(dibitmap, DibBlip) X(wbitmap, BitmapBlip) X(macpict, MacPictBlip) \
     X(pmmetafile, Os2MetafileBlip) X(piccropl, PictureCropLeft) X(piccropr, PictureCropRight) \
-    X(piccropt, PictureCropTop) X(piccropb, PictureCropBottom) X(nonshppict, NonShapePicture)
+    X(piccropt, PictureCropTop) X(piccropb, PictureCropBottom) X(nonshppict, NonShapePicture) \
+    X(object, EmbeddedObject)
 
 // The words of tables: rows, cells, their borders and shading. Word writes a cell's left padding as
 // \clpadt and its top padding as \clpadl, and other programs follow it.
@@ -127,7 +128,7 @@ enum class Keyword : std::uint8_t {
     CellVerticalMergeFirst, CellVerticalMerge,
     // Pictures
     EmfBlip, WmfBlip, DibBlip, BitmapBlip, MacPictBlip, Os2MetafileBlip, PictureCropLeft, PictureCropRight,
-    PictureCropTop, PictureCropBottom, NonShapePicture,
+    PictureCropTop, PictureCropBottom, NonShapePicture, EmbeddedObject,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

@@ -508,6 +508,10 @@ void Reader::applyDestination(Keyword keyword)
     case Keyword::NonShapePicture:
         m_state.pictureRole = PictureRole::NonShape;
         break;
+    case Keyword::EmbeddedObject:
+        // Another program's object: its data is skipped (\*\objdata), its \result, the picture or
+        // text it shows as, is read.
+        break;
     case Keyword::UnicodeHalf:
         break;
     case Keyword::ListTable:

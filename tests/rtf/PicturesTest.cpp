@@ -126,6 +126,7 @@ TEST(Pictures, ShapeAndPlainFormsPairOnlyWhenTheyFollowEachOther)
         {"two plain forms: the second is a picture", "{\\rtf1 {\\*\\shppict" + emf + "}{\\nonshppict" + png + "}{\\nonshppict" + png + "}}", "▣▣", 1},
         {"a shape form of no format leaves the plain form", "{\\rtf1 {\\*\\shppict{\\pict 0102}}{\\nonshppict" + png + "}}", "▣", 0},
         {"a shape form alone", "{\\rtf1 {\\*\\shppict" + emf + "}}", "▣", 0},
+        {"an embedded object shows as its result", "{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint.Picture}{\\*\\objdata 0102}{\\result " + png + "}}b}", "a▣b", 0},
     };
     for (const Case& row : cases) {
         const rtf::Document document = rtf::readRtf(row.rtf).value();

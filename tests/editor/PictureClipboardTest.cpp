@@ -7,7 +7,9 @@
 #include "TRichEdit.h"
 #include "Unit1.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QFile>
 #include <QMimeData>
 #include <QTextCursor>
@@ -138,6 +140,28 @@ TEST_F(PictureClipboard, PastesHtmlPicturesAndLibreOfficeRtf)
     EXPECT_EQ(model.pictures[0].widthTwips, 450);
     EXPECT_EQ(model.pictures[0].heightTwips, 300);
 
+    // A picture larger than the markup the HTML import takes: its data: URL does not count as markup.
+    QImage noise(300, 300, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    QByteArray large;
+    QBuffer buffer(&large);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    ASSERT_GT(large.toBase64().size(), 256 * 1024);
+    Form1->RichEdit1->setPlainText(QString());
+    offer({{"text/html", "<p>x<img src=\"data:image/png;base64," + large.toBase64() + "\">y</p>"}});
+    Form1->RichEdit1->paste();
+    model = editorModel();
+    EXPECT_EQ(model.text, u"x\uFFFCy");
+    ASSERT_EQ(model.pictures.size(), 1u);
+    EXPECT_EQ(model.pictures[0].data, large.toStdString());
+    EXPECT_EQ(model.pictures[0].widthTwips, 300 * 15) << "at its pixel size";
+
     // LibreOffice's RTF: its PNG and the WMF it writes beside it.
     Form1->RichEdit1->setPlainText(QString());
     offer({{"text/rtf", fileBytes("libreoffice-pair.rtf")}, {"text/plain", "Prima  dopo"}});
@@ -147,4 +171,22 @@ TEST_F(PictureClipboard, PastesHtmlPicturesAndLibreOfficeRtf)
     EXPECT_EQ(model.pictures[0].data, png.toStdString());
     ASSERT_EQ(model.pictures[0].twin.size(), 1u);
     EXPECT_EQ(model.pictures[0].twin[0].format, rtf::PictureFormat::Wmf);
+}
+
+// Cut and paste within the editor: the pictures keep their format, bytes, words and twin.
+TEST_F(PictureClipboard, PicturesCopiedWithinTheEditorKeepTheirBytes)
+{
+    for (const char* fixture : {"emf-png-pair.rtf", "wmf.rtf", "dib.rtf"}) {
+        show(fixture);
+        const rtf::Document before = editorModel();
+        Form1->RichEdit1->selectAll();
+        Form1->RichEdit1->cut();
+        EXPECT_TRUE(editorModel().pictures.empty()) << fixture;
+        Form1->RichEdit1->paste();
+        Form1->RichEdit1->paste();
+        const rtf::Document after = editorModel();
+        ASSERT_EQ(after.pictures.size(), 2u) << fixture;
+        EXPECT_EQ(after.pictures[0], before.pictures.at(0)) << fixture;
+        EXPECT_EQ(after.pictures[1], before.pictures.at(0)) << fixture;
+    }
 }

@@ -208,7 +208,7 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
 {
     const QString name = newPictureName();
     const QByteArray bytes(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
-    target.addResource(QTextDocument::ImageResource, QUrl(name), RichTextPictures::shownResource(picture));
+    target.addResource(QTextDocument::ImageResource, QUrl(name), RichTextPictures::shownResource(picture, bytes));
     QTextImageFormat result;
     result.merge(around);
     result.setName(name);
@@ -218,8 +218,10 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
         result.setHeight(pixelsFromTwips(picture.heightTwips));
     result.setProperty(kPictureBytesProperty, bytes);
     result.setProperty(kPictureKindProperty, static_cast<int>(picture.format));
-    result.setProperty(RichTextPictures::kPictureModelProperty,
-                       QVariant::fromValue(std::make_shared<const rtf::Picture>(picture)));
+    // The rest of the picture beside its bytes, which the bytes property holds already.
+    rtf::Picture rest = picture;
+    rest.data.clear();
+    result.setProperty(RichTextPictures::kPictureModelProperty, QVariant::fromValue(std::make_shared<const rtf::Picture>(std::move(rest))));
     return result;
 }
 
@@ -525,6 +527,8 @@ private:
         if (const std::shared_ptr<const rtf::Picture> model = RichTextPictures::modelOf(image)) {
             // The picture as it came, at the size it is shown now.
             picture = *model;
+            const QByteArray bytes = original.toByteArray();
+            picture.data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
             const auto twipsOf = [](double shown, int twips) {
                 return shown > 0 && std::abs(shown - pixelsFromTwips(twips)) > 0.01 ? twipsFromPixels(shown) : twips;
             };

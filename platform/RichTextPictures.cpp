@@ -150,14 +150,14 @@ bool showsImage(const rtf::Picture& picture)
     return drawnPicture(picture) != nullptr;
 }
 
-QVariant shownResource(const rtf::Picture& picture)
+QVariant shownResource(const rtf::Picture& picture, const QByteArray& bytes)
 {
     if (const rtf::Picture* drawn = drawnPicture(picture)) {
-        const QByteArray file = *imageFile(*drawn);
         const bool crops = drawn->cropLeft > 0 || drawn->cropRight > 0 || drawn->cropTop > 0 || drawn->cropBottom > 0;
         // PNG and JPEG as they are: Qt decodes them when first painted.
         if (!crops && (drawn->format == rtf::PictureFormat::Png || drawn->format == rtf::PictureFormat::Jpeg))
-            return file;
+            return drawn == &picture ? bytes : bytesOf(*drawn);
+        const QByteArray file = *imageFile(*drawn);
         const QImage image = QImage::fromData(file);
         if (!image.isNull())
             return crops ? cropped(image, *drawn) : image;

@@ -25,7 +25,8 @@ inline constexpr int kPictureModelProperty = QTextFormat::UserProperty + 0x2c0;
 
 /// What Qt shows for `picture`: the image file's bytes, which Qt decodes when first painted, or an
 /// image made here (a bitmap given its file header, a cropped image, the frame of a metafile).
-QVariant shownResource(const rtf::Picture& picture);
+/// `bytes` are the picture's data, shared where the resource is the data itself.
+QVariant shownResource(const rtf::Picture& picture, const QByteArray& bytes);
 
 /// True when the editor shows `picture` (or its twin) as an image rather than as a frame.
 bool showsImage(const rtf::Picture& picture);

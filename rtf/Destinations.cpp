@@ -320,9 +320,12 @@ bool PictureReader::word(const Word& word)
     const int length = std::clamp(word.parameter, 0, kMaxTwips);
     const int crop = std::clamp(word.parameter, -kMaxTwips, kMaxTwips);
     const int scale = std::clamp(word.parameter, 1, 10000);
+    // Only the words of bitmaps and of Windows and OS/2 metafiles carry a number worth keeping.
     const auto format = [&](PictureFormat format) {
         m_picture.format = format;
-        m_picture.formatParameter = std::clamp(word.parameter, 0, 0xFFFF);
+        const bool numbered = format == PictureFormat::Dib || format == PictureFormat::Bitmap
+            || format == PictureFormat::Wmf || format == PictureFormat::Os2Metafile;
+        m_picture.formatParameter = numbered ? std::clamp(word.parameter, 0, 0xFFFF) : 0;
         m_known = true;
         return true;
     };

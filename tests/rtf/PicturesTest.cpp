@@ -171,6 +171,7 @@ TEST(Pictures, OddSizeWordsStayWithinBounds)
         {"negative crops add a margin", "{\\rtf1 {\\pict\\pngblip\\picwgoal100\\piccropl-50\\piccropr-50 00}}", "200"},
         {"huge scale", "{\\rtf1 {\\pict\\dibitmap0\\picwgoal999999999\\picscalex999999 00}}", "1000000"},
         {"huge metafile size", "{\\rtf1 {\\pict\\emfblip\\picw2147483647 00}}", "566929"},
+        {"a number after a format word that takes none", "{\\rtf1 {\\pict\\emfblip16\\picw100 00}}", "56"},
     };
     for (const rtftest::TextCase& row : cases) {
         const rtf::Document document = rtf::readRtf(row.rtf).value();

@@ -1,6 +1,7 @@
 #include "RichTextBridge.h"
 #include "RichTextLists.h"
 #include "RichTextParts.h"
+#include "RichTextPictures.h"
 
 #include "RichTextLooks.h"
 #include "RichTextTables.h"
@@ -211,8 +212,7 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
 {
     const QString name = newPictureName();
     const QByteArray bytes(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
-    // The bytes themselves are the resource: Qt decodes them when the picture is first painted.
-    target.addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+    target.addResource(QTextDocument::ImageResource, QUrl(name), RichTextPictures::shownResource(picture, bytes));
     QTextImageFormat result;
     result.merge(around);
     result.setName(name);
@@ -222,6 +222,10 @@ QTextImageFormat qtImageFormat(QTextDocument& target, const rtf::Picture& pictur
         result.setHeight(pixelsFromTwips(picture.heightTwips));
     result.setProperty(kPictureBytesProperty, bytes);
     result.setProperty(kPictureKindProperty, static_cast<int>(picture.format));
+    // The rest of the picture beside its bytes, which the bytes property holds already.
+    rtf::Picture rest = picture;
+    rest.data.clear();
+    result.setProperty(RichTextPictures::kPictureModelProperty, QVariant::fromValue(std::make_shared<const rtf::Picture>(std::move(rest))));
     return result;
 }
 
@@ -711,7 +715,23 @@ private:
         rtf::Picture picture;
         const QVariant original = image.property(kPictureBytesProperty);
         QSize natural;
-        if (original.isValid()) {
+        if (const std::shared_ptr<const rtf::Picture> model = RichTextPictures::modelOf(image)) {
+            // The picture as it came, at the size it is shown now.
+            picture = *model;
+            const QByteArray bytes = original.toByteArray();
+            picture.data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            const auto twipsOf = [](double shown, int twips) {
+                return shown > 0 && std::abs(shown - pixelsFromTwips(twips)) > 0.01 ? twipsFromPixels(shown) : twips;
+            };
+            picture.widthTwips = twipsOf(image.width(), model->widthTwips);
+            picture.heightTwips = twipsOf(image.height(), model->heightTwips);
+            return picture;
+        }
+        if (std::optional<rtf::Picture> pasted = RichTextPictures::pictureFromDataUrl(image.name())) {
+            // A picture pasted from another program's HTML keeps its file's bytes.
+            picture = std::move(*pasted);
+            natural = QSize(picture.pixelWidth, picture.pixelHeight);
+        } else if (original.isValid()) {
             const QByteArray bytes = original.toByteArray();
             picture.data.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
             picture.format = static_cast<rtf::PictureFormat>(image.intProperty(kPictureKindProperty));

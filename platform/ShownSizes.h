@@ -16,7 +16,7 @@
 namespace ShownSizes {
 
 /// The exact size in half points of a run shown at the nearest step of the scale.
-inline constexpr int kExactSizeProperty = QTextFormat::UserProperty + 0x2c0;
+inline constexpr int kExactSizeProperty = QTextFormat::UserProperty + 0x310;
 
 /// Distinct faces, sizes, weights, slants and script positions past which sizes are shown on the scale.
 inline constexpr std::size_t kMostLooks = 512;

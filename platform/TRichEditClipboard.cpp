@@ -2,8 +2,10 @@
 
 #include "CaretReveal.h"
 #include "RichTextBridge.h"
+#include "RichTextPictures.h"
 #include "Rtf.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
@@ -241,9 +243,64 @@ QString htmlText(QStringView html)
 QTextDocumentFragment htmlFragment(const QMimeData* source, const QTextDocument* document)
 {
     const QString html = source->html();
-    if (html.size() > kMaxHtmlLength)
+    // The pictures a data: URL holds cost their decoding only, not the import's: they do not count.
+    static const QRegularExpression dataUrl(QStringLiteral("data:[^\"'\\s>]*"));
+    qsizetype markup = html.size();
+    if (markup > kMaxHtmlLength) {
+        for (QRegularExpressionMatchIterator match = dataUrl.globalMatch(html); match.hasNext();)
+            markup -= match.next().capturedLength();
+    }
+    if (markup > kMaxHtmlLength)
         return {};
     return QTextDocumentFragment::fromHtml(boundedHtml(html), document);
+}
+
+// The markup with each picture's name, which only this editor knows, replaced by a data: URL of
+// the picture itself.
+QString withEmbeddedPictures(const QString& html, const QTextDocument& document)
+{
+    static const QRegularExpression source(QStringLiteral("src=\"(zns-picture:[0-9]+)\""));
+    QString result;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator match = source.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        result += QStringView(html).mid(at, found.capturedStart(1) - at);
+        const QString url = RichTextPictures::dataUrlOf(document.resource(QTextDocument::ImageResource, QUrl(found.captured(1))));
+        result += url.isEmpty() ? found.captured(1) : url;
+        at = found.capturedEnd(1);
+    }
+    result += QStringView(html).mid(at);
+    return result;
+}
+
+// The markup of a part of one paragraph: its text and formats without the paragraph around them,
+// which would end a paragraph where it is pasted.
+QString withoutParagraph(const QString& html)
+{
+    static const QRegularExpression paragraph(QStringLiteral("(<body[^>]*>\\s*)<p[^>]*>(.*)</p>(\\s*</body>)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch found = paragraph.match(html);
+    if (!found.hasMatch() || found.captured(2).contains(QLatin1String("<p")))
+        return html;
+    return html.left(found.capturedStart(0)) + found.captured(1) + found.captured(2) + found.captured(3)
+        + html.mid(found.capturedEnd(0));
+}
+
+// A picture another program offers as an image file (or as an image Qt decoded), when it offers no
+// text: a browser's or an image editor's copied picture.
+std::optional<rtf::Picture> pictureFrom(const QMimeData* source)
+{
+    if (source->hasText())
+        return std::nullopt;
+    for (const char* format : {"image/png", "image/jpeg", "image/bmp"}) {
+        if (source->hasFormat(QLatin1String(format))) {
+            if (std::optional<rtf::Picture> picture = RichTextPictures::pictureFromFile(source->data(QLatin1String(format)), QLatin1String(format)))
+                return picture;
+        }
+    }
+    if (source->hasImage())
+        return RichTextPictures::pictureFromImage(qvariant_cast<QImage>(source->imageData()));
+    return std::nullopt;
 }
 
 // What a copy offers: the selection taken as it is, each format made only once asked for.
@@ -285,6 +342,11 @@ private:
         if (!m_rtf) {
             const std::string written = rtf::writeRtf(m_model);
             m_rtf = QByteArray(written.data(), qsizetype(written.size()));
+            // The model's last paragraph has no end: the copy stops inside it. The file form ends it
+            // all the same, which pasted elsewhere would split the paragraph pasted into.
+            static constexpr char kLastEnd[] = "\\par\r\n}\r\n";
+            if (m_model.tables.empty() && m_rtf->endsWith(kLastEnd))
+                m_rtf->remove(m_rtf->size() - qsizetype(sizeof kLastEnd - 1), 4);
         }
         return *m_rtf;
     }
@@ -295,7 +357,9 @@ private:
             QTextDocument document;
             document.setDefaultFont(m_defaultFont);
             RichTextBridge::fillDocument(document, m_model);
-            m_html = document.toHtml();
+            m_html = withEmbeddedPictures(document.toHtml(), document);
+            if (m_model.paragraphCount() == 1 && m_model.tables.empty())
+                m_html = withoutParagraph(*m_html);
         }
         return *m_html;
     }
@@ -322,6 +386,8 @@ private:
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         text.replace(QChar::Nbsp, QLatin1Char(' '));
+        // A picture has no text: other programs would show the object character as a box.
+        text.remove(QChar::ObjectReplacementCharacter);
         return text;
     }
 
@@ -343,7 +409,9 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return hasRtf(source) || source->hasHtml() || source->hasText();
+    return hasRtf(source) || source->hasHtml() || source->hasText() || source->hasImage()
+        || source->hasFormat(QStringLiteral("image/png")) || source->hasFormat(QStringLiteral("image/jpeg"))
+        || source->hasFormat(QStringLiteral("image/bmp"));
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData* source)
@@ -362,6 +430,13 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
     if (const std::optional<rtf::Document> model = rtfFrom(source)) {
         holdCaret(qsizetype(model->text.size()));
         RichTextBridge::insertDocument(cursor, *model);
+    } else if (std::optional<rtf::Picture> picture = pictureFrom(source)) {
+        rtf::Document model;
+        {
+            rtf::DocumentBuilder builder(model);
+            builder.appendPicture(std::move(*picture));
+        }
+        RichTextBridge::insertDocument(cursor, model);
     } else {
         QTextDocumentFragment fragment;
         if (source->hasHtml())

@@ -310,27 +310,44 @@ void FieldInstructionReader::text(char16_t character)
 void PictureReader::start()
 {
     m_picture = Picture{};
-    m_kind = Kind::Unknown;
-    m_width = m_height = 0;
-    m_widthGoal = m_heightGoal = 0;
-    m_scaleX = m_scaleY = 100;
+    m_known = false;
+    m_role = m_reader.m_state.pictureRole;
     m_nibble = -1;
 }
 
 bool PictureReader::word(const Word& word)
 {
     const int length = std::clamp(word.parameter, 0, kMaxTwips);
+    const int crop = std::clamp(word.parameter, -kMaxTwips, kMaxTwips);
     const int scale = std::clamp(word.parameter, 1, 10000);
+    // Only the words of bitmaps and of Windows and OS/2 metafiles carry a number worth keeping.
+    const auto format = [&](PictureFormat format) {
+        m_picture.format = format;
+        const bool numbered = format == PictureFormat::Dib || format == PictureFormat::Bitmap
+            || format == PictureFormat::Wmf || format == PictureFormat::Os2Metafile;
+        m_picture.formatParameter = numbered ? std::clamp(word.parameter, 0, 0xFFFF) : 0;
+        m_known = true;
+        return true;
+    };
     switch (word.keyword) {
-    case Keyword::PngBlip: m_kind = Kind::Png; return true;
-    case Keyword::JpegBlip: m_kind = Kind::Jpeg; return true;
-    case Keyword::OtherBlip: m_kind = Kind::Other; return true;
-    case Keyword::PictureWidth: m_width = length; return true;
-    case Keyword::PictureHeight: m_height = length; return true;
-    case Keyword::PictureWidthGoal: m_widthGoal = length; return true;
-    case Keyword::PictureHeightGoal: m_heightGoal = length; return true;
-    case Keyword::PictureScaleX: m_scaleX = scale; return true;
-    case Keyword::PictureScaleY: m_scaleY = scale; return true;
+    case Keyword::PngBlip: return format(PictureFormat::Png);
+    case Keyword::JpegBlip: return format(PictureFormat::Jpeg);
+    case Keyword::DibBlip: return format(PictureFormat::Dib);
+    case Keyword::BitmapBlip: return format(PictureFormat::Bitmap);
+    case Keyword::EmfBlip: return format(PictureFormat::Emf);
+    case Keyword::WmfBlip: return format(PictureFormat::Wmf);
+    case Keyword::MacPictBlip: return format(PictureFormat::MacPict);
+    case Keyword::Os2MetafileBlip: return format(PictureFormat::Os2Metafile);
+    case Keyword::PictureWidth: m_picture.pixelWidth = length; return true;
+    case Keyword::PictureHeight: m_picture.pixelHeight = length; return true;
+    case Keyword::PictureWidthGoal: m_picture.goalWidth = length; return true;
+    case Keyword::PictureHeightGoal: m_picture.goalHeight = length; return true;
+    case Keyword::PictureScaleX: m_picture.scaleX = scale; return true;
+    case Keyword::PictureScaleY: m_picture.scaleY = scale; return true;
+    case Keyword::PictureCropLeft: m_picture.cropLeft = crop; return true;
+    case Keyword::PictureCropRight: m_picture.cropRight = crop; return true;
+    case Keyword::PictureCropTop: m_picture.cropTop = crop; return true;
+    case Keyword::PictureCropBottom: m_picture.cropBottom = crop; return true;
     default: return false;
     }
 }
@@ -355,18 +372,13 @@ const char* PictureReader::hex(const char* position, const char* end)
     return position;
 }
 
-// Only PNG and JPEG are kept; the shown size is the goal size scaled, or the pixel size at 96 dpi.
+// A picture of a known format is kept with the words that size it; one of no format has no meaning.
 void PictureReader::finish()
 {
-    if (m_kind == Kind::Png || m_kind == Kind::Jpeg) {
-        const auto shown = [](int goal, int pixels, int scale) {
-            const std::int64_t twips = goal > 0 ? goal : std::int64_t(pixels) * kTwipsPerPixel;
-            return static_cast<int>(std::clamp<std::int64_t>(twips * scale / 100, 0, kMaxTwips));
-        };
-        m_picture.format = m_kind == Kind::Png ? PictureFormat::Png : PictureFormat::Jpeg;
-        m_picture.widthTwips = shown(m_widthGoal, m_width, m_scaleX);
-        m_picture.heightTwips = shown(m_heightGoal, m_height, m_scaleY);
-        m_reader.appendPicture(std::move(m_picture));
+    if (m_known) {
+        m_picture.widthTwips = pictureShownTwips(m_picture, true);
+        m_picture.heightTwips = pictureShownTwips(m_picture, false);
+        m_reader.appendPicture(std::move(m_picture), m_role);
     }
     start();
 }

@@ -154,15 +154,9 @@ public:
     const char* hex(const char* position, const char* end);
 
 private:
-    enum class Kind : std::uint8_t { Unknown, Png, Jpeg, Other };
     Picture m_picture;
-    Kind m_kind = Kind::Unknown;
-    int m_width = 0;
-    int m_height = 0;
-    int m_widthGoal = 0;
-    int m_heightGoal = 0;
-    int m_scaleX = 100;
-    int m_scaleY = 100;
+    bool m_known = false; ///< a word named the picture's format
+    PictureRole m_role = PictureRole::Plain;
     int m_nibble = -1;
 };
 

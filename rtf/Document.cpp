@@ -96,9 +96,13 @@ const CharFormat& Document::formatAt(std::size_t position) const
 
 bool Document::sameContent(const Document& other) const
 {
-    if (text != other.text || pictures != other.pictures || lists != other.lists || defaultTab != other.defaultTab
+    if (text != other.text || pictures.size() != other.pictures.size() || lists != other.lists || defaultTab != other.defaultTab
         || paragraphs.size() != other.paragraphs.size() || tables != other.tables)
         return false;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (!samePicture(pictures[index], other.pictures[index]))
+            return false;
+    }
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (paragraphFormatOf(*this, paragraphs[index]) != paragraphFormatOf(other, other.paragraphs[index]))
             return false;

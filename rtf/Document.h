@@ -110,15 +110,49 @@ struct ParagraphFormat {
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
-enum class PictureFormat : std::uint8_t { Png, Jpeg };
+/// What a picture's bytes are. Png, Jpeg and the bitmaps are shown; the metafiles are kept as
+/// they came and shown through their twin, or as a frame of their size.
+enum class PictureFormat : std::uint8_t {
+    Png,         ///< \pngblip
+    Jpeg,        ///< \jpegblip
+    Dib,         ///< \dibitmapN: a BITMAPINFO and its bits, without the file header of a .bmp
+    Bitmap,      ///< \wbitmapN: a device bitmap's bits (or a whole .bmp file, as some programs write)
+    Emf,         ///< \emfblip
+    Wmf,         ///< \wmetafileN: N is the mapping mode
+    MacPict,     ///< \macpict
+    Os2Metafile, ///< \pmmetafileN
+};
 
+/// A picture as a \pict group holds it. The shown size is what the editor shows; the other
+/// sizes are the words the group was written with, so that Save writes them back alike.
 struct Picture {
     PictureFormat format = PictureFormat::Png;
-    std::string data;       ///< the image file's bytes, unchanged
-    int widthTwips = 0;     ///< shown size (\picwgoal scaled by \picscalex)
+    std::string data;       ///< the picture's bytes, unchanged
+    int widthTwips = 0;     ///< shown size: the goal (or \picw) less the cropping, scaled
     int heightTwips = 0;
+    int formatParameter = 0; ///< the N of \wmetafileN, \dibitmapN, \wbitmapN, \pmmetafileN
+    int pixelWidth = 0;     ///< \picw: pixels, or for metafiles hundredths of a millimetre; 0 not given
+    int pixelHeight = 0;    ///< \pich
+    int goalWidth = 0;      ///< \picwgoal in twips; 0 not given
+    int goalHeight = 0;     ///< \pichgoal
+    int scaleX = 100;       ///< \picscalex in percent
+    int scaleY = 100;       ///< \picscaley
+    int cropLeft = 0;       ///< \piccropl in twips; negative adds a margin
+    int cropRight = 0;      ///< \piccropr
+    int cropTop = 0;        ///< \piccropt
+    int cropBottom = 0;     ///< \piccropb
+    /// The same picture in another format, as Word writes a \shppict and its \nonshppict:
+    /// empty, or one picture (with no twin of its own) written after this one.
+    std::vector<Picture> twin{};
     friend bool operator==(const Picture&, const Picture&) = default;
 };
+
+/// The shown size, in twips, of one side of a picture written with these words.
+int pictureShownTwips(const Picture& picture, bool horizontal);
+
+/// True when the two pictures show alike and are written with the same bytes: the words their
+/// sizes were written with may differ.
+bool samePicture(const Picture& one, const Picture& other);
 
 /// A stretch of text from `start` up to the next run's start (or the end) in one character format.
 struct FormatRun {

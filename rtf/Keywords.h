@@ -48,16 +48,15 @@ namespace rtf {
     X(bullet, Bullet) X(lquote, LeftQuote) X(rquote, RightQuote) X(ldblquote, LeftDoubleQuote) \
     X(rdblquote, RightDoubleQuote) X(zwj, ZeroWidthJoiner) X(zwnj, ZeroWidthNonJoiner) \
     X(ltrmark, LeftToRightMark) X(rtlmark, RightToLeftMark) \
-    X(pngblip, PngBlip) X(jpegblip, JpegBlip) X(emfblip, OtherBlip) X(wmetafile, OtherBlip) \
-    X(dibitmap, OtherBlip) X(wbitmap, OtherBlip) X(macpict, OtherBlip) X(pmmetafile, OtherBlip) \
+    X(pngblip, PngBlip) X(jpegblip, JpegBlip) \
     X(picw, PictureWidth) X(pich, PictureHeight) X(picwgoal, PictureWidthGoal) X(pichgoal, PictureHeightGoal) \
     X(picscalex, PictureScaleX) X(picscaley, PictureScaleY) \
     X(listtable, ListTable) X(listoverridetable, ListOverrideTable) \
     X(listtext, ListText) X(pntext, ListText) X(ls, ListOverride) X(ilvl, ListLevelNumber) \
     X(themedata, Ignorable) X(colorschememapping, Ignorable) X(datastore, Ignorable) X(latentstyles, Ignorable) \
-    X(rsidtbl, Ignorable) X(generator, Ignorable) X(nonshppict, Ignorable) \
+    X(rsidtbl, Ignorable) X(generator, Ignorable) \
     X(annotation, Ignorable) \
-    X(object, Ignorable) X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
+    X(objdata, Ignorable) X(objclass, Ignorable) X(xmlnstbl, Ignorable) \
     X(mmathPr, Ignorable) X(filetbl, Ignorable) X(revtbl, Ignorable) X(pgdsctbl, Ignorable) X(falt, Ignorable) \
     X(panose, Ignorable) X(fname, Ignorable) X(userprops, Ignorable) X(docvar, Ignorable) \
     X(template, Ignorable) X(bkmkstart, Ignorable) X(bkmkend, Ignorable) X(xe, Ignorable) X(tc, Ignorable) \
@@ -68,7 +67,8 @@ namespace rtf {
     X(protusertbl, Ignorable) X(passwordhash, Ignorable) \
     ZNS_RTF_TABLE_KEYWORDS(X) \
     ZNS_RTF_LOOK_KEYWORDS(X) \
-    ZNS_RTF_PARTS_KEYWORDS(X)
+    ZNS_RTF_PARTS_KEYWORDS(X) \
+    ZNS_RTF_PICTURE_KEYWORDS(X)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.
@@ -82,6 +82,14 @@ namespace rtf {
     X(scaps, SmallCapitals) X(expnd, Expand) X(expndtw, ExpandTwips) \
     X(sl, LineSpacing) X(slmult, LineMultiple) X(cbpat, ParagraphBackground) X(cfpat, ParagraphPattern) \
     X(shading, ParagraphShading) X(deftab, DefaultTab)
+
+// The words of pictures beyond PNG and JPEG: the other formats, cropping, and the plain form of a
+// picture that Word writes after its \shppict form.
+#define ZNS_RTF_PICTURE_KEYWORDS(X) \
+    X(emfblip, EmfBlip) X(wmetafile, WmfBlip) X(dibitmap, DibBlip) X(wbitmap, BitmapBlip) X(macpict, MacPictBlip) \
+    X(pmmetafile, Os2MetafileBlip) X(piccropl, PictureCropLeft) X(piccropr, PictureCropRight) \
+    X(piccropt, PictureCropTop) X(piccropb, PictureCropBottom) X(nonshppict, NonShapePicture) \
+    X(object, EmbeddedObject)
 
 // The words of tables: rows, cells, their borders and shading. Word writes a cell's left padding as
 // \clpadt and its top padding as \clpadl, and other programs follow it.
@@ -129,7 +137,7 @@ enum class Keyword : std::uint8_t {
     SpaceBefore, SpaceAfter, TabPosition, BarTab, TabCenter, TabRight, TabDecimal, PageBreakBefore, Paragraph, Line,
     Page, Tab, Cell, Row, EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote,
     LeftDoubleQuote, RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
-    PngBlip, JpegBlip, OtherBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
+    PngBlip, JpegBlip, PictureWidth, PictureHeight, PictureWidthGoal, PictureHeightGoal, PictureScaleX,
     PictureScaleY, Ignorable, NestedCell, NestedRow, ListTable, ListOverrideTable, ListText, ListOverride,
     ListLevelNumber, ParagraphNumbering,
     // Tables
@@ -150,6 +158,9 @@ enum class Keyword : std::uint8_t {
     Info, HeaderFooter, PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom, Gutter, Landscape,
     SectionPaperWidth, SectionPaperHeight, SectionMarginLeft, SectionMarginRight, SectionMarginTop,
     SectionMarginBottom, SectionGutter, SectionLandscape,
+    // Pictures
+    EmfBlip, WmfBlip, DibBlip, BitmapBlip, MacPictBlip, Os2MetafileBlip, PictureCropLeft, PictureCropRight,
+    PictureCropTop, PictureCropBottom, NonShapePicture, EmbeddedObject,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

@@ -157,7 +157,7 @@ private:
     void addTab(int position);
 
     void finishFont();
-    void appendPicture(Picture picture);
+    void appendPicture(Picture picture, PictureRole role);
     void readInstruction(Field& field);
     int linkOf(Field& field);
     void finishField(Field& field);
@@ -194,6 +194,8 @@ private:
     StyleSheetReader m_styleSheet{*this};
     FieldInstructionReader m_fieldInstruction{*this};
     PictureReader m_pictureReader{*this};
+    std::size_t m_shapePictureEnd = 0; ///< the text's length after the last \shppict picture, or 0
+
     UnicodePairReader m_unicodePair{*this};
     /// The reader of each destination but the document's text.
     std::array<DestinationReader*, kDestinationCount> m_destinations{};

@@ -578,12 +578,23 @@ void Reader::finishFont()
     tablesChanged();
 }
 
-void Reader::appendPicture(Picture picture)
+// A \nonshppict picture right after a \shppict one is the same picture in another format: it is
+// kept as the first one's twin, and written with it again.
+void Reader::appendPicture(Picture picture, PictureRole role)
 {
     if (m_state.destination != Destination::Text)
         return;
+    std::vector<Picture>& pictures = m_document.pictures;
+    if (role == PictureRole::NonShape && m_shapePictureEnd != 0 && m_shapePictureEnd == m_builder.length()
+        && !pictures.empty() && pictures.back().twin.empty()) {
+        picture.twin.clear();
+        pictures.back().twin.push_back(std::move(picture));
+        m_shapePictureEnd = 0;
+        return;
+    }
     beginContent();
     m_builder.appendPicture(std::move(picture));
+    m_shapePictureEnd = role == PictureRole::Shape ? m_builder.length() : 0;
 }
 
 // A field's instruction, read once: a HYPERLINK's target, a SYMBOL's character and face.

@@ -96,6 +96,9 @@ struct ParagraphState {
     friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
 };
 
+/// Word writes a picture twice, as {\*\shppict{\pict ...}} and then as {\nonshppict{\pict ...}}.
+enum class PictureRole : std::uint8_t { Plain, Shape, NonShape };
+
 struct GroupState {
     CharState character;
     ParagraphState paragraph;
@@ -117,6 +120,7 @@ struct GroupState {
     std::uint8_t tableLevel = 0;                 ///< \intbl \itap: how deep in tables the paragraph lies. Reset by \pard.
     std::uint8_t outerTableLevel = 0;            ///< the deepest \itap of the groups around this one, when they opened
     bool nestedTableProperties = false;          ///< inside {\*\nesttableprops}: row words describe a nested row
+    PictureRole pictureRole = PictureRole::Plain; ///< \shppict, \nonshppict: which form of a picture the group holds
 };
 
 } // namespace rtf

@@ -74,9 +74,12 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
                             Keyword::FontSwiss, Keyword::FontModern, Keyword::FontScript, Keyword::FontDecor,
                             Keyword::FontTech, Keyword::FontBidi, Keyword::Red, Keyword::Green, Keyword::Blue,
-                            Keyword::PngBlip, Keyword::JpegBlip, Keyword::OtherBlip, Keyword::PictureWidth,
+                            Keyword::PngBlip, Keyword::JpegBlip, Keyword::PictureWidth,
                             Keyword::PictureHeight, Keyword::PictureWidthGoal, Keyword::PictureHeightGoal,
-                            Keyword::PictureScaleX, Keyword::PictureScaleY});
+                            Keyword::PictureScaleX, Keyword::PictureScaleY, Keyword::EmfBlip, Keyword::WmfBlip,
+                            Keyword::DibBlip, Keyword::BitmapBlip, Keyword::MacPictBlip, Keyword::Os2MetafileBlip,
+                            Keyword::PictureCropLeft, Keyword::PictureCropRight, Keyword::PictureCropTop,
+                            Keyword::PictureCropBottom});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
                          Keyword::LeftToRightRun, Keyword::RightToLeftRun, Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
@@ -512,6 +515,15 @@ void Reader::applyDestination(Keyword keyword)
         enterDestination(Destination::Picture);
         break;
     case Keyword::ShapePicture:
+        m_state.pictureRole = PictureRole::Shape;
+        break;
+    case Keyword::NonShapePicture:
+        m_state.pictureRole = PictureRole::NonShape;
+        break;
+    case Keyword::EmbeddedObject:
+        // Another program's object: its data is skipped (\*\objdata), its \result, the picture or
+        // text it shows as, is read.
+        break;
     case Keyword::UnicodeHalf:
         break;
     case Keyword::ListTable:

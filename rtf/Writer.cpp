@@ -5,6 +5,7 @@
 #include "Unicode.h"
 #include "WriterLists.h"
 #include "WriterParts.h"
+#include "WriterPictures.h"
 #include "WriterTables.h"
 
 #include <algorithm>
@@ -66,71 +67,6 @@ std::size_t plainLength(const char16_t* text, std::size_t length)
     return index;
 }
 #endif
-
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-};
-
-std::uint32_t bigEndian(std::string_view bytes, std::size_t offset, std::size_t length)
-{
-    std::uint32_t value = 0;
-    for (std::size_t index = 0; index < length; ++index)
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + index]);
-    return value;
-}
-
-// The size in the IHDR chunk, which a PNG file must start with.
-std::optional<PixelSize> pngSize(std::string_view data)
-{
-    if (data.size() < 24 || !data.starts_with("\x89PNG\r\n\x1a\n") || data.substr(12, 4) != "IHDR")
-        return std::nullopt;
-    return PixelSize{static_cast<int>(std::min<std::uint32_t>(bigEndian(data, 16, 4), INT32_MAX)),
-                     static_cast<int>(std::min<std::uint32_t>(bigEndian(data, 20, 4), INT32_MAX))};
-}
-
-// The size in the first start-of-frame segment, found by stepping over the segments before it.
-std::optional<PixelSize> jpegSize(std::string_view data)
-{
-    if (!data.starts_with("\xFF\xD8"))
-        return std::nullopt;
-    std::size_t position = 2;
-    while (position + 4 <= data.size()) {
-        if (static_cast<unsigned char>(data[position]) != 0xFF)
-            return std::nullopt;
-        const auto marker = static_cast<unsigned char>(data[position + 1]);
-        if (marker == 0xFF) {
-            ++position; // fill byte
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            position += 2; // markers without a length
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA)
-            return std::nullopt; // the image ends, or its data starts, before any frame header
-        const std::size_t length = bigEndian(data, position + 2, 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 7 || position + 9 > data.size())
-                return std::nullopt;
-            return PixelSize{static_cast<int>(bigEndian(data, position + 7, 2)), static_cast<int>(bigEndian(data, position + 5, 2))};
-        }
-        if (length < 2)
-            return std::nullopt;
-        position += 2 + length;
-    }
-    return std::nullopt;
-}
-
-// From the image's header; at the 96 dpi the reader assumes when the header cannot be read.
-PixelSize pixelSize(const Picture& picture)
-{
-    const std::optional<PixelSize> header = picture.format == PictureFormat::Png ? pngSize(picture.data) : jpegSize(picture.data);
-    if (header && header->width > 0 && header->height > 0)
-        return *header;
-    return PixelSize{picture.widthTwips / kTwipsPerPixel, picture.heightTwips / kTwipsPerPixel};
-}
 
 std::size_t findParagraphEnd(const std::u16string& text, std::size_t from)
 {
@@ -276,6 +212,7 @@ private:
     void writeText(const char16_t* text, std::size_t length, const Encoder& encoder, Characters characters);
     void writeCharacter(char16_t character, const Encoder& encoder, Characters characters);
     void writePicture(const Picture& picture);
+    void writePictureGroup(const Picture& picture);
 
     // Inlined: a call per control word shows up in the profile of densely formatted text.
     [[gnu::always_inline]] void controlWord(const WordText& word)
@@ -472,8 +409,11 @@ void Writer::raw(std::string_view text)
 std::size_t Writer::expectedSize(const Document& document)
 {
     std::size_t pictureBytes = 0;
-    for (const Picture& picture : document.pictures)
+    for (const Picture& picture : document.pictures) {
         pictureBytes += picture.data.size() * 2 + picture.data.size() / 32;
+        for (const Picture& twin : picture.twin)
+            pictureBytes += twin.data.size() * 2 + twin.data.size() / 32 + 64;
+    }
     return document.text.size() + document.text.size() / 64 + document.runs.size() * 20
         + document.paragraphs.size() * 16 + pictureBytes + 4096;
 }
@@ -1008,19 +948,26 @@ void Writer::writeCharacter(char16_t character, const Encoder& encoder, Characte
     m_output.commit(output);
 }
 
+// Word's two forms of one picture are written as Word writes them: the first for readers that
+// know shapes, the twin for the others.
 void Writer::writePicture(const Picture& picture)
 {
+    if (picture.twin.empty()) {
+        writePictureGroup(picture);
+        return;
+    }
+    raw("{\\*\\shppict");
+    writePictureGroup(picture);
+    raw("}{\\nonshppict");
+    writePictureGroup(picture.twin.front());
+    raw("}");
+}
+
+void Writer::writePictureGroup(const Picture& picture)
+{
     raw("{");
-    controlWord("pict");
-    controlWord(picture.format == PictureFormat::Png ? WordText("pngblip") : WordText("jpegblip"));
-    // \picw and \pich are the image's own pixels; readers scale them to \picwgoal and \pichgoal.
-    // A goal of 0 reads as no goal, and the shown size then comes from the pixels: so a side
-    // shown at 0 is written with 0 pixels, and reads back as 0.
-    const PixelSize pixels = pixelSize(picture);
-    controlWord("picw", picture.widthTwips > 0 ? pixels.width : 0);
-    controlWord("pich", picture.heightTwips > 0 ? pixels.height : 0);
-    controlWord("picwgoal", picture.widthTwips);
-    controlWord("pichgoal", picture.heightTwips);
+    raw(writer::pictureWords(picture));
+    m_delimit = true;
     const std::string& data = picture.data;
     for (std::size_t offset = 0; offset < data.size(); offset += kHexPerLine / 2) {
         newLine();

@@ -321,6 +321,7 @@ done
 
 source "$root/scripts/interop-formats.sh"
 source "$root/scripts/interop-document.sh"
+source "$root/scripts/interop-pictures.sh"
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

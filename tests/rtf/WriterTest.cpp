@@ -184,7 +184,7 @@ TEST(Writer, PictureSizeFromImageHeader)
         {"unreadable header falls back to 96 dpi", {rtf::PictureFormat::Png, "\x89PNG"s, 1440, 720}, "\\picw96\\pich48\\picwgoal1440"},
         {"truncated jpeg falls back", {rtf::PictureFormat::Jpeg, jpeg.substr(0, 12), 30, 15}, "\\picw2\\pich1\\picwgoal30"},
         // A goal of 0 reads as "no goal" and the shown size then comes from \pich: found by the round-trip fuzzer.
-        {"side shown at 0 keeps 0 pixels", {rtf::PictureFormat::Png, png, 15, 0}, "\\picw300\\pich0\\picwgoal15\\pichgoal0"},
+        {"side shown at 0 keeps 0 pixels", {rtf::PictureFormat::Png, png, 15, 0}, "\\picw300\\pich0\\picwgoal15\r\n"},
     };
     for (const auto& row : cases) {
         rtf::Document document;
@@ -194,6 +194,7 @@ TEST(Writer, PictureSizeFromImageHeader)
         EXPECT_NE(written.find(row.expected), std::string::npos) << row.name << "\n" << written;
         const std::optional<rtf::Document> read = rtf::readRtf(written);
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->pictures, document.pictures) << row.name;
+        ASSERT_EQ(read->pictures.size(), 1u) << row.name;
+        EXPECT_TRUE(rtf::samePicture(read->pictures[0], document.pictures[0])) << row.name;
     }
 }

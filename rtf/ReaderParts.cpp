@@ -28,6 +28,33 @@ std::string wordBefore(const char* begin, const char* end)
     return std::string(position, last);
 }
 
+// Where the bytes of a \bin word that starts at `position` begin, or 0 when there is none.
+std::size_t binaryData(std::string_view rtf, std::size_t position)
+{
+    if (rtf.substr(position, 4) != "\\bin")
+        return 0;
+    std::size_t end = position + 4;
+    if (end < rtf.size() && rtf[end] == '-')
+        ++end;
+    while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9')
+        ++end;
+    if (end < rtf.size() && isLetter(rtf[end]))
+        return 0; // a longer word
+    return end < rtf.size() && rtf[end] == ' ' ? end + 1 : end;
+}
+
+// The number of bytes of the \bin word at `position`, negative counts as none.
+std::size_t binaryLength(std::string_view rtf, std::size_t position)
+{
+    std::size_t digit = position + 4;
+    if (digit < rtf.size() && rtf[digit] == '-')
+        return 0;
+    std::size_t length = 0;
+    for (; digit < rtf.size() && rtf[digit] >= '0' && rtf[digit] <= '9'; ++digit)
+        length = std::min<std::size_t>(length * 10 + std::size_t(rtf[digit] - '0'), rtf.size());
+    return length;
+}
+
 // The information's text in the code page `page` reads it with, as Unicode words: the writer's
 // files are read in Windows-1252. A character stands in a group of its own with \uc1, so that its
 // fallback is the one '?' whatever the \uc around it.
@@ -66,6 +93,11 @@ std::string inUnicode(std::string_view rtf, const std::array<char16_t, 256>& pag
                 position += 3;
             } else if (static_cast<unsigned char>(rtf[position + 1]) >= 0x80) {
                 ++position; // a symbol no reader knows, left out as the writer leaves it out
+            } else if (const std::size_t data = binaryData(rtf, position); data != 0) {
+                // \binN and its bytes stand as they are: they are no text of the code page.
+                const std::size_t end = std::min(rtf.size(), data + binaryLength(rtf, position));
+                result.append(rtf.substr(position, end - position));
+                position = end - 1;
             } else {
                 result.push_back('\\');
                 result.push_back(rtf[++position]);

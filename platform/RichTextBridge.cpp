@@ -1008,6 +1008,7 @@ rtf::Document toModel(const QTextDocument& source)
     Extractor extractor(source, result);
     extractor.run(0, std::max(0, source.characterCount() - 1));
     result.parts = parts::kept(source, extractor.marks());
+    result.defaultTab = RichTextLooks::defaultTab(source);
     return result;
 }
 

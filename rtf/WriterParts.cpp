@@ -18,32 +18,36 @@ std::string PartNumbers::renumbered(std::string_view rtf) const
 
 std::string pageSetup(const PageSetup& page)
 {
-    std::string words;
-    const auto add = [&words, &page](const char* word, int value, PageSetup::Field field) {
-        if ((page.given & field) != 0)
-            words += std::string("\\") + word + std::to_string(value);
+    // Each length with its document word and its section word.
+    struct Length {
+        const char* document;
+        const char* section;
+        int PageSetup::*value;
+        PageSetup::Field field;
     };
-    add("paperw", page.paperWidth, PageSetup::kPaperWidth);
-    add("paperh", page.paperHeight, PageSetup::kPaperHeight);
-    add("margl", page.marginLeft, PageSetup::kMarginLeft);
-    add("margr", page.marginRight, PageSetup::kMarginRight);
-    add("margt", page.marginTop, PageSetup::kMarginTop);
-    add("margb", page.marginBottom, PageSetup::kMarginBottom);
-    add("gutter", page.gutter, PageSetup::kGutter);
-    if ((page.given & PageSetup::kLandscape) != 0)
-        words += "\\landscape";
-    if ((page.given & PageSetup::kSection) != 0) {
-        // LibreOffice takes a section's page over the document's.
-        words += "\\sectd";
-        add("pgwsxn", page.paperWidth, PageSetup::kPaperWidth);
-        add("pghsxn", page.paperHeight, PageSetup::kPaperHeight);
-        add("marglsxn", page.marginLeft, PageSetup::kMarginLeft);
-        add("margrsxn", page.marginRight, PageSetup::kMarginRight);
-        add("margtsxn", page.marginTop, PageSetup::kMarginTop);
-        add("margbsxn", page.marginBottom, PageSetup::kMarginBottom);
-        add("guttersxn", page.gutter, PageSetup::kGutter);
+    static constexpr Length kLengths[] = {
+        {"paperw", "pgwsxn", &PageSetup::paperWidth, PageSetup::kPaperWidth},
+        {"paperh", "pghsxn", &PageSetup::paperHeight, PageSetup::kPaperHeight},
+        {"margl", "marglsxn", &PageSetup::marginLeft, PageSetup::kMarginLeft},
+        {"margr", "margrsxn", &PageSetup::marginRight, PageSetup::kMarginRight},
+        {"margt", "margtsxn", &PageSetup::marginTop, PageSetup::kMarginTop},
+        {"margb", "margbsxn", &PageSetup::marginBottom, PageSetup::kMarginBottom},
+        {"gutter", "guttersxn", &PageSetup::gutter, PageSetup::kGutter},
+    };
+    std::string words;
+    const auto add = [&words, &page](bool section) {
+        for (const Length& length : kLengths) {
+            if ((page.given & length.field) != 0)
+                words += std::string("\\") + (section ? length.section : length.document) + std::to_string(page.*length.value);
+        }
         if ((page.given & PageSetup::kLandscape) != 0)
-            words += "\\lndscpsxn";
+            words += section ? "\\lndscpsxn" : "\\landscape";
+    };
+    add(false);
+    // LibreOffice takes a section's page over the document's.
+    if ((page.given & PageSetup::kSection) != 0) {
+        words += "\\sectd";
+        add(true);
     }
     return words;
 }

@@ -3,10 +3,9 @@
 # rewritten by rtfconv; LibreOffice converts the fixture and ours to .fodt, and the properties that carry the
 # fixture's look must take the same values in both: highlight and background, line spacing, hidden text,
 # underline kinds, capitals, letter spacing, raised text and the default tab width.
-# Uses interop.sh's $root, $rtfconv, $work, pass and fail.
+# Uses interop.sh's $root, $rtfconv, $work, pass, fail and flat_odf_pair.
 
 looks_fixtures="$root/tests/data/looks"
-mkdir -p "$work/looks/source" "$work/looks/ours" "$work/looks/fodt-source" "$work/looks/fodt-ours"
 declare -A look_properties=(
   [highlight]="fo:background-color"
   [word-highlight]="fo:background-color"
@@ -19,16 +18,11 @@ declare -A look_properties=(
   [raised-text]="style:text-position"
   [default-tab]="style:tab-stop-distance"
 )
+look_fixtures=()
 for name in "${!look_properties[@]}"; do
-  cp "$looks_fixtures/$name.rtf" "$work/looks/source/$name.rtf"
-  if ! "$rtfconv" rtf "$looks_fixtures/$name.rtf" > "$work/looks/ours/$name.rtf" 2> "$work/looks/ours/$name.err"; then
-    fail "looks $name: rtfconv rtf: $(cat "$work/looks/ours/$name.err")"
-  fi
+  look_fixtures+=("$looks_fixtures/$name.rtf")
 done
-for side in source ours; do
-  timeout 300 soffice -env:UserInstallation="file://$work/profile" --headless --infilter="Rich Text Format" \
-    --convert-to fodt --outdir "$work/looks/fodt-$side" "$work/looks/$side"/*.rtf > "$work/soffice-looks-$side.log" 2>&1 || true
-done
+flat_odf_pair "$work/looks" "looks " "${look_fixtures[@]}"
 
 # The values a document gives the properties named, one "name=value" a line, sorted; only the automatic styles
 # (the direct formatting) and the default styles count, not the named styles LibreOffice brings along. A value that

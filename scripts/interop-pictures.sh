@@ -1,21 +1,10 @@
 # Sourced by scripts/interop.sh: pictures of every format. For each fixture of tests/data/pictures/, rtfconv
 # writes it again, and LibreOffice reads the original and ours: it must find the same pictures in both (how
 # many, in which order, their image type and their shown size).
-# Uses interop.sh's $root, $rtfconv, $work, pass and fail.
+# Uses interop.sh's $root, $rtfconv, $work, pass, fail and flat_odf_pair.
 
 pictures_work="$work/pictures"
-mkdir -p "$pictures_work/source" "$pictures_work/ours" "$pictures_work/fodt-source" "$pictures_work/fodt-ours"
-for fixture in "$root"/tests/data/pictures/*.rtf; do
-  name=$(basename "$fixture" .rtf)
-  cp "$fixture" "$pictures_work/source/$name.rtf"
-  if ! "$rtfconv" rtf "$fixture" > "$pictures_work/ours/$name.rtf" 2> "$pictures_work/ours/$name.err"; then
-    fail "pictures/$name: rtfconv rtf: $(cat "$pictures_work/ours/$name.err")"
-  fi
-done
-for side in source ours; do
-  timeout 300 soffice -env:UserInstallation="file://$work/profile" --headless --infilter="Rich Text Format" \
-    --convert-to fodt --outdir "$pictures_work/fodt-$side" "$pictures_work/$side"/*.rtf > "$pictures_work/soffice-$side.log" 2>&1 || true
-done
+flat_odf_pair "$pictures_work" "pictures/" "$root"/tests/data/pictures/*.rtf
 
 # One line per picture LibreOffice read: its frame's width and height, and the type of the image in it.
 pictures_seen() {

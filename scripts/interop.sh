@@ -25,6 +25,25 @@ failed=0
 pass() { echo "PASS $*"; passed=$((passed + 1)); }
 fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 
+# flat_odf_pair DIR LABEL FIXTURE...: each fixture goes to DIR/source and our Save of it to DIR/ours; LibreOffice
+# then converts both sides to flat ODF, in DIR/fodt-source and DIR/fodt-ours, under the fixture's name.
+flat_odf_pair() {
+  local dir=$1 label=$2 fixture name side
+  shift 2
+  mkdir -p "$dir/source" "$dir/ours" "$dir/fodt-source" "$dir/fodt-ours"
+  for fixture in "$@"; do
+    name=$(basename "$fixture" .rtf)
+    cp "$fixture" "$dir/source/$name.rtf"
+    if ! "$rtfconv" rtf "$fixture" > "$dir/ours/$name.rtf" 2> "$dir/ours/$name.err"; then
+      fail "$label$name: rtfconv rtf: $(cat "$dir/ours/$name.err")"
+    fi
+  done
+  for side in source ours; do
+    timeout 300 soffice -env:UserInstallation="file://$work/profile" --headless --infilter="Rich Text Format" \
+      --convert-to fodt --outdir "$dir/fodt-$side" "$dir/$side"/*.rtf > "$dir/soffice-$side.log" 2>&1 || true
+  done
+}
+
 # The rich document, in RTF as another program might write it; rtfconv rewrites it like every other input.
 picture_hex=$(od -An -v -tx1 "$fixtures/sources/checker.png" | tr -d ' \n')
 cat > "$work/source/zns-rich.rtf" <<EOF

@@ -1,3 +1,4 @@
+#include "ClipboardOffer.h"
 #include "GuiTest.h"
 #include "Rtf.h"
 #include "TMainMenu.h"
@@ -23,15 +24,6 @@ QByteArray fixture(const char* name)
     QFile file(QStringLiteral(ZNS_TEST_DATA "/clipboard/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
-}
-
-// Puts `data` on the clipboard as another program would.
-void offer(std::initializer_list<std::pair<const char*, QByteArray>> formats)
-{
-    auto* data = new QMimeData;
-    for (const auto& [format, bytes] : formats)
-        data->setData(QLatin1String(format), bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 // Picks a menu item with the mouse, through the menu bar and its menus.

@@ -1,6 +1,7 @@
 // Pictures on the clipboard with other programs: what a copy offers them, and what their copied
 // pictures paste as.
 
+#include "ClipboardOffer.h"
 #include "GuiTest.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
@@ -23,14 +24,6 @@ QByteArray fileBytes(const char* name)
     QFile file(QStringLiteral(ZNS_TEST_DATA "/pictures/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
-}
-
-void offer(std::initializer_list<std::pair<const char*, QByteArray>> formats)
-{
-    auto* data = new QMimeData;
-    for (const auto& [format, bytes] : formats)
-        data->setData(QLatin1String(format), bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 rtf::Document editorModel()

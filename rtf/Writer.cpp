@@ -124,6 +124,8 @@ struct FontKey {
 // What the output has in force; the writer compares it with each run's, field by field.
 // Small, so that the states of a document's formats stay near the processor while a densely
 // formatted text jumps between them.
+inline constexpr std::uint32_t kNoFont = 0xFFFFFFFF; ///< no face named yet
+
 struct WriterState {
     std::uint32_t font = 0;
     // Not 24, the size RTF implies: LibreOffice applies that default to Western text only, so the
@@ -387,6 +389,11 @@ void Writer::collectTables()
         if (found == m_colors.end())
             m_colors.push_back(color);
     }
+    // LibreOffice reads bytes in the code page of the face a \f names, and in Windows-1252 where
+    // none is named yet, whatever the default face's charset: text in a default face of another
+    // charset starts by naming it.
+    if (m_fonts.front().charset != 0)
+        m_state.font = kNoFont;
 }
 
 // The colour table entry of `color`, added when new.
@@ -581,6 +588,12 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
             controlWord(paragraphFormat(paragraph + 1).pageBreakBefore ? WordText("page") : WordText("par"));
     } else if (!writeCellEnd(paragraph)) {
         controlWord("par");
+    }
+    if (m_state.vertical != VerticalAlignment::Baseline) [[unlikely]] {
+        // LibreOffice holds raised or lowered text back while it waits for a note that may follow,
+        // and loses it when the raise goes on past the paragraph's end: it ends with the paragraph.
+        controlWord("nosupersub");
+        m_state.vertical = VerticalAlignment::Baseline;
     }
     newLine();
 }
@@ -827,6 +840,11 @@ void Writer::writeComplexFormat()
 // written through that font's code page like any text.
 void Writer::openLink(const std::string& link)
 {
+    if (m_state.font == kNoFont) {
+        // Named before the field, so that every reader takes its bytes in the same page.
+        controlWord("f", 0);
+        m_state.font = 0;
+    }
     raw("{");
     controlWord("field");
     raw("{");

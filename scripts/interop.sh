@@ -140,7 +140,20 @@ B)	due
 Fine.
 EOF
 
-documents=(zns-rich zns-table zns-lists)
+# A default face of another code page (Windows-1250, as WordPad writes Polish), and paragraphs raised or lowered
+# up to their ends: LibreOffice takes bytes in Windows-1252 until a \f names a face, and holds raised text back
+# while it waits for a note.
+cat > "$work/source/zns-pages.rtf" <<'EOF'
+{\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0\fswiss\fcharset238 Arial CE;}}
+\pard\fs20 za\'bf\'f3\'b3\'e6 g\'ea\'9cl\'b9 ja\'9f\'f1\par
+\pard\super Sopra\par
+\pard\sub Sotto\par
+\pard\nosupersub Fine\par
+}
+EOF
+printf 'zażółć gęślą jaźń\nSopra\nSotto\nFine\n' > "$work/expected/zns-pages.txt"
+
+documents=(zns-rich zns-table zns-lists zns-pages)
 for fixture in "$fixtures"/*.rtf; do
   name=$(basename "$fixture" .rtf)
   documents+=("$name")

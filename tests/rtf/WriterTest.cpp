@@ -85,6 +85,42 @@ TEST(Writer, CharactersAreEscapedByCodePage)
     }
 }
 
+// Words other readers need where ours does without them: LibreOffice takes bytes in Windows-1252
+// until a \f names a face, whatever the default face's charset, and loses raised text that stays
+// raised past its paragraph's end.
+TEST(Writer, WordsOtherReadersNeed)
+{
+    struct Case {
+        const char* behaviour;
+        const char* rtf;
+        const char* expected;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"a default face of another charset is named before its text",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\pard za\\'bf\\par}",
+         "\\pard\\f0\\fs24 za\\'bf", nullptr},
+        {"and before a link, whose target is in its page",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fcharset238 Arial CE;}}\\pard "
+         "{\\field{\\*\\fldinst HYPERLINK \"http://x/\\'bf\"}{\\fldrslt za}}\\par}",
+         "\\pard\\f0{\\field", nullptr},
+        {"a default face in ANSI is not named", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard za\\par}",
+         "\\pard\\fs24 za", "\\f0\\fs24"},
+        {"raised text ends with its paragraph",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\super Sopra\\par\\pard\\sub Sotto\\par}",
+         "\\super Sopra\\par\\nosupersub", nullptr},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.behaviour);
+        const rtf::Document document = read(row.rtf);
+        const std::string written = rtf::writeRtf(document);
+        EXPECT_NE(written.find(row.expected), std::string::npos) << written;
+        if (row.absent != nullptr)
+            EXPECT_EQ(written.find(row.absent), std::string::npos) << written;
+        rtftest::expectRoundTrip(document, row.behaviour);
+    }
+}
+
 TEST(Writer, AllModelPropertiesAppear)
 {
     rtf::Document document;

@@ -2,11 +2,21 @@
 // more heap than a small multiple of the input.
 
 #include "FuzzChecks.h"
+#include "Codepage.h"
 #include "HeapCount.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+
+// The converters of the double-byte pages are opened once a process, and opening one loads the
+// system's conversion module: a one-time cost, not one of the input that happens to come first.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (const int page : {932, 936, 949, 950})
+        rtf::codepage::decodeDoubleByte(page, "\x81\x40");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

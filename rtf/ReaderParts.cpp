@@ -192,9 +192,12 @@ void Reader::keepGroup(Keyword keyword)
         if (parts.notes.size() >= kMaxNotes)
             break;
         Note note;
-        // The \chftn just before gave the note its mark; otherwise the note follows the text before it.
+        // The \chftn just before gave the note its mark; otherwise the note follows the text before it,
+        // and a note after a paragraph's end is in the next paragraph.
         const bool marked = m_markEnd > m_markStart && m_markEnd == textLength && m_pending == Pending::None;
-        note.position = marked ? m_markStart : textLength;
+        if (!marked && m_pending != Pending::None)
+            flushPending();
+        note.position = marked ? m_markStart : m_builder.length();
         note.length = marked ? m_markEnd - m_markStart : 0;
         note.rtf = std::move(rtf);
         if (!parts.notes.empty() && parts.notes.back().position + parts.notes.back().length > note.position)

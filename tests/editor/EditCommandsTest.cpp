@@ -1,4 +1,5 @@
 #include "ClipboardOffer.h"
+#include "EmptyEditorTest.h"
 #include "GuiTest.h"
 #include "Rtf.h"
 #include "TMainMenu.h"
@@ -44,15 +45,7 @@ QTextCharFormat formatOf(const QString& word)
     return cursor.charFormat();
 }
 
-class EditCommands : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Form1->RichEdit1->setPlainText(QString());
-        Form1->activateWindow();
-        Form1->RichEdit1->setFocus();
-    }
-};
+class EditCommands : public EmptyEditorTest {};
 
 } // namespace
 

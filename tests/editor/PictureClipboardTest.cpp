@@ -2,6 +2,7 @@
 // pictures paste as.
 
 #include "ClipboardOffer.h"
+#include "EmptyEditorTest.h"
 #include "GuiTest.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
@@ -46,15 +47,7 @@ void select(int from, int to)
     Form1->RichEdit1->setTextCursor(cursor);
 }
 
-class PictureClipboard : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Form1->RichEdit1->setPlainText(QString());
-        Form1->activateWindow();
-        Form1->RichEdit1->setFocus();
-    }
-};
+class PictureClipboard : public EmptyEditorTest {};
 
 } // namespace
 

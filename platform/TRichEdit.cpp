@@ -3,6 +3,7 @@
 #include "RichTextLooks.h"
 
 #include <QAbstractUndoItem>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTextBlock>
@@ -224,8 +225,29 @@ bool TRichEdit::event(QEvent* event)
             key->accept();
             return true;
         }
+        const QString typed = key->text();
+        if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            selectForwardBeforeTyping();
+    } else if (event->type() == QEvent::InputMethod) {
+        if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
+            selectForwardBeforeTyping();
     }
     return QTextEdit::event(event);
+}
+
+void TRichEdit::selectForwardBeforeTyping()
+{
+    // Text typed over a selection takes the look of the selection's last character. Made from
+    // its end backwards, Qt would take the look of the character before it instead, one that
+    // stays, with any hidden text riding on it: typing would copy that hidden text.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || cursor.anchor() < cursor.position())
+        return;
+    const int end = cursor.anchor();
+    cursor.setPosition(cursor.position());
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void TRichEdit::focusInEvent(QFocusEvent* event)

@@ -106,6 +106,7 @@ protected:
 
 private:
     void showSelection(bool shown);
+    void selectForwardBeforeTyping();
     void keepShownParagraphsShaped();
     void releaseShapedParagraphs();
 

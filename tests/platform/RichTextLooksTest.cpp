@@ -341,6 +341,43 @@ TEST(RichTextLooks, TypingBesideHiddenTextKeepsItOnce)
     EXPECT_TRUE(back.formatAt(back.text.size() - 2).hidden);
 }
 
+// Typing over a selection, made either way, keeps the hidden text beside it once: the typed
+// text takes the look of the selection's last character, never of the one before it.
+TEST(RichTextLooks, TypingOverASelectionKeepsTheHiddenTextBesideItOnce)
+{
+    const rtf::Document model = build([](rtf::DocumentBuilder& builder) {
+        builder.setCharFormat(hidden());
+        builder.appendAscii("H1");
+        builder.setCharFormat(plain());
+        builder.appendAscii("ab");
+        builder.setCharFormat(hidden());
+        builder.appendAscii("H2");
+        builder.setCharFormat(plain());
+        builder.appendAscii("cd");
+    });
+    struct Case {
+        int anchor, position;
+        const char* saved;
+    };
+    // "abcd" shown; H1 rides on "a", H2 on "c".
+    for (const Case& row : std::initializer_list<Case>{
+             {3, 1, "H1aH2xd"}, // "bc" from its end
+             {1, 3, "H1aH2xd"},
+             {2, 1, "H1axH2cd"}, // "b" from its end
+             {4, 3, "H1abH2cx"},
+         }) {
+        TRichEdit editor;
+        editor.setContent(model);
+        editor.show();
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(row.anchor);
+        cursor.setPosition(row.position, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        QTest::keyClick(&editor, Qt::Key_X);
+        EXPECT_EQ(visibleText(editor.content()), row.saved) << row.anchor << "-" << row.position;
+    }
+}
+
 // The user's font choice over text with the rarer looks keeps them.
 TEST(RichTextLooks, ChangingTheFontKeepsTheLooks)
 {

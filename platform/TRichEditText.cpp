@@ -44,6 +44,17 @@ private:
     {
         if (!m_index)
             return;
+        // A change told late, when the index was read from the document with it: a document
+        // filled on another thread, with no layout there, tells its whole fill once it is shown.
+        // Any other change that does not add up makes the index be read again.
+        const int now = m_document->characterCount() - 1;
+        const int known = m_index->rawLength() + (m_changed ? m_shift : 0);
+        if (now - added + removed != known) {
+            if (m_changed || known != now)
+                m_index.reset();
+            m_changed = false;
+            return;
+        }
         if (!m_changed) {
             m_from = position;
             m_end = position + removed;

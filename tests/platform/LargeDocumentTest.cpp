@@ -69,6 +69,9 @@ struct ShownEditor {
     void settle()
     {
         QApplication::processEvents();
+        // A key may wait for the editor's work (a fill, a layout) while the window answers.
+        while (editor.busy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         editor.viewport()->repaint();
     }
 
@@ -310,6 +313,7 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
         // The document shown again is the editor's as any other: it edits and undoes as before.
         press(editor, Qt::Key_End, Qt::ControlModifier);
         press(editor, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        shown.settle();
         EXPECT_EQ(editor.Text(), text + QLatin1String("w")) << c.behaviour;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editor.findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1)

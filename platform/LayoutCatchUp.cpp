@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kProgressSteps = 1000;
-constexpr int kFewestChars = 1 << 10;
-constexpr int kMostChars = 1 << 20;
 
 bool laidOut(const QTextBlock& block)
 {
@@ -105,20 +103,16 @@ void LayoutCatchUp::step()
         done();
         return;
     }
-    const int reached = reachedBefore(*document, goal);
-    const QTextBlock until = document->findBlock(std::min(target, reached + m_stepChars));
-    QElapsedTimer slice;
-    slice.start();
-    // Asking where a paragraph lies has Qt lay out everything up to it.
-    document->documentLayout()->blockBoundingRect(until);
-    if (!laidOut(until)) {
+    // Asking where the first paragraph not laid out lies has Qt lay out one more of its own
+    // lazy steps from there (up to 200,000 characters; a few hundred ms on formatted text).
+    const QTextBlock next = document->findBlock(reachedBefore(*document, goal));
+    document->documentLayout()->blockBoundingRect(next);
+    if (!laidOut(next)) {
         done(); // the layout does not go on (the editor hidden meanwhile): the key pays for it
         return;
     }
-    const double ms = std::max<double>(double(slice.nsecsElapsed()) / 1e6, 0.1);
-    m_stepChars = std::clamp(int(m_stepChars * std::min(kSliceMs / ms, 4.0)), kFewestChars, kMostChars);
     if (m_clock.elapsed() >= kProgressAfterMs)
-        showProgress(double(until.position()) / std::max(target, 1));
+        showProgress(double(next.position()) / std::max(target, 1));
 }
 
 void LayoutCatchUp::done()

@@ -4,8 +4,8 @@
 // between events. A key that takes the caret where the layout has not come yet (Ctrl+End
 // just after a large file opened) would have Qt lay out everything before it in one go, and
 // on megabytes of text that is seconds of a frozen window. Here such a key is held instead;
-// the layout is brought there in slices of about kSliceMs, with the event loop turning
-// between them (the window painted, the busy pointer shown, a progress bar after
+// the layout is brought there one of Qt's own lazy steps at a time, with the event loop
+// turning between them (the window painted, the busy pointer shown, a progress bar after
 // kProgressAfterMs), and then the key goes on, followed by whatever was typed meanwhile.
 
 #include <QElapsedTimer>
@@ -20,7 +20,6 @@ class QTextEdit;
 
 class LayoutCatchUp : public QObject {
 public:
-    static constexpr int kSliceMs = 12;
     static constexpr int kProgressAfterMs = 400;
     /// Fewer characters than this left to lay out are laid out at once (a few tens of ms).
     static constexpr int kWorthHolding = 1 << 17;
@@ -50,7 +49,6 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     int m_target = 0;
-    int m_stepChars = 1 << 14; ///< how many characters a slice lays out; follows the time it took
     bool m_busyPointer = false;
     QPointer<QProgressBar> m_bar;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 
 // QEvent lets this name mark an event as the window system's own; delivered that way, a held
@@ -60,6 +61,8 @@ InputHold::~InputHold()
 {
     if (m_on)
         QCoreApplication::instance()->removeEventFilter(this);
+    if (m_busyPointer)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 bool InputHold::isInput(const QEvent& event)
@@ -100,6 +103,11 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event)
     // Moves, the wheel and releases with nothing held before them go on as they are: the
     // window scrolls and the pointer hovers while the work goes on.
     if (isPress(type) || (follows(type) && !m_held.empty())) {
+        if (!m_busyPointer) {
+            // Something waits: the pointer says so until it is done.
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            m_busyPointer = true;
+        }
         keep(watched, *event);
         event->accept();
         return true;
@@ -117,6 +125,8 @@ void InputHold::deliver()
         if (!next.receiver)
             continue;
         QEvent* event = next.event.get();
+        // What it does may end the program's part that held it (a window closed).
+        const QPointer<InputHold> alive(this);
         m_delivering = event;
         if (next.spontaneous) {
             QSpontaneKeyEvent::setSpontaneous(event);
@@ -124,6 +134,8 @@ void InputHold::deliver()
         } else {
             QCoreApplication::sendEvent(next.receiver, event);
         }
+        if (!alive)
+            return;
         m_delivering = nullptr;
         if (!m_released)
             return; // this one was held again by what it delivered
@@ -133,6 +145,9 @@ void InputHold::deliver()
 
 void InputHold::stop()
 {
+    if (m_busyPointer)
+        QGuiApplication::restoreOverrideCursor();
+    m_busyPointer = false;
     m_on = false;
     m_released = false;
     QCoreApplication::instance()->removeEventFilter(this);

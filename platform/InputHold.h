@@ -51,6 +51,7 @@ private:
 
     bool m_on = false;
     bool m_released = false;
+    bool m_busyPointer = false;
     const QEvent* m_delivering = nullptr; ///< the held event being delivered
     std::deque<Held> m_held;
 };

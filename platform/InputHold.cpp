@@ -1,6 +1,7 @@
 #include "InputHold.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>

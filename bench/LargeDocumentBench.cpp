@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -310,16 +311,37 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     }
     shown(edit);
     std::printf("open, shown\t%.6f\n", threadSeconds() - openThreadStart);
+    // A key pressed at once, while the rest is built: "open, longest wait" is the longest the
+    // window then goes without answering (the key itself, or one turn of the event loop) until
+    // the whole document is shown and the key has moved the caret there. A key that moves, not
+    // one that types: an edit would change how Qt lays out the rest, and so the rows after.
     trace("open, whole");
-    while (ours.filling())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    double longest = 0;
+    const auto turn = [&longest](const std::function<void()>& work) {
+        const double start = threadSeconds();
+        work();
+        longest = std::max(longest, threadSeconds() - start);
+    };
+    turn([&edit] { press(edit, Qt::Key_Right); });
+    while ((ours.filling() || edit.textCursor().position() != 1) && processorSeconds() - openStart < kChildSeconds)
+        turn([] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); });
     shown(edit);
     std::printf("open, whole\t%.6f\n", processorSeconds() - openStart);
+    std::printf("open, longest wait\t%.6f\n", longest);
     std::fflush(stdout);
     {
-        Timer timer("Ctrl+End");
-        press(edit, Qt::Key_End, Qt::ControlModifier);
+        // Until the caret is at the end: a key that needs the layout of the whole document may
+        // wait for it while the window goes on answering.
+        trace("Ctrl+End");
+        const double start = processorSeconds();
+        longest = 0;
+        turn([&edit] { press(edit, Qt::Key_End, Qt::ControlModifier); });
+        while (!edit.textCursor().atEnd() && processorSeconds() - start < kChildSeconds)
+            turn([] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); });
         shown(edit);
+        std::printf("Ctrl+End\t%.6f\n", processorSeconds() - start);
+        std::printf("Ctrl+End, longest wait\t%.6f\n", longest);
+        std::fflush(stdout);
     }
     typeKeys(edit, "key at the end");
     press(edit, Qt::Key_Home, Qt::ControlModifier);
@@ -367,7 +389,8 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
 
 // ---- the table -----------------------------------------------------------------------------
 
-const char* const kRows[] = {"open, shown", "open, whole", "Ctrl+End",   "key at the start",    "key in the middle",
+const char* const kRows[] = {"open, shown", "open, whole", "open, longest wait", "Ctrl+End", "Ctrl+End, longest wait",
+                             "key at the start",    "key in the middle",
                              "key at the end", "Find of a late word", "Select all", "delete all",
                              "its undo"};
 

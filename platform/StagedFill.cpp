@@ -1,5 +1,6 @@
 #include "StagedFill.h"
 
+#include "InputHold.h"
 #include "RichTextBridge.h"
 
 #include <QCoreApplication>
@@ -19,26 +20,11 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressEveryMs = 100;
 
-// The events by which a user acts on the document or the program: each finds the whole
-// document shown.
-bool acts(QEvent::Type type)
+// A drag carries data that is gone once it is over, so it cannot be held like a key: a drag
+// that comes in waits for the whole document.
+bool drags(QEvent::Type type)
 {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        return true;
-    default:
-        return false;
-    }
+    return type == QEvent::DragEnter || type == QEvent::Drop;
 }
 
 // Thrown from the progress report of a fill no one waits for any more.
@@ -55,6 +41,7 @@ StagedFill::StagedFill(QWidget* editor, std::function<void(QTextDocument*)> show
     : QObject(editor)
     , m_editor(editor)
     , m_show(std::move(show))
+    , m_hold(new InputHold(this))
 {
 }
 
@@ -175,12 +162,18 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
     });
     connect(m_thread, &QThread::finished, this, &StagedFill::completed, Qt::QueuedConnection);
     QCoreApplication::instance()->installEventFilter(this);
+    m_hold->hold();
     if (!m_progressTimer) {
         m_progressTimer = new QTimer(this);
         connect(m_progressTimer, &QTimer::timeout, this, &StagedFill::showProgress);
     }
     m_progressTimer->start(kProgressAfterMs);
     m_thread->start();
+}
+
+bool StagedFill::running() const
+{
+    return m_thread != nullptr || m_hold->holding();
 }
 
 void StagedFill::finish()
@@ -210,6 +203,8 @@ void StagedFill::completed()
     QTextDocument* built = m_built.exchange(nullptr, std::memory_order_acquire);
     if (built)
         m_show(built);
+    // What the user did meanwhile now finds the whole document, in the order it was done.
+    m_hold->release();
 }
 
 void StagedFill::showProgress()
@@ -238,7 +233,7 @@ void StagedFill::showProgress()
 
 bool StagedFill::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_thread && acts(event->type()))
+    if (m_thread && drags(event->type()))
         finish();
     return QObject::eventFilter(watched, event);
 }

@@ -5,11 +5,11 @@
 // the first screens, while the whole one is built on a thread of its own; when it is
 // complete it takes the first one's place, with the caret and the view where they were.
 //
-// Until then nothing works on the first screens' document: a key, a click, a drop or a
-// shortcut anywhere in the program first waits, under the busy pointer, for the whole
-// document and shows it, and only then goes where it was going. A fill that outlasts
-// kProgressAfterMs shows its progress in a bar at the foot of the editor; the window is
-// painted and answers meanwhile.
+// Until then nothing works on the first screens' document: a key, a click or a shortcut
+// anywhere in the program is held (InputHold) and goes where it was going, in its order, once
+// the whole document is shown; a drag that comes in, and any use of the content by code, waits
+// for it under the busy pointer. A fill that outlasts kProgressAfterMs shows its progress in a
+// bar at the foot of the editor; the window is painted and answers meanwhile.
 
 #include "Document.h"
 
@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class InputHold;
 class QProgressBar;
 class QTextDocument;
 class QThread;
@@ -52,8 +53,9 @@ public:
     /// document, once the model is let go.
     void start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom,
                std::function<void(QTextDocument&)> prepare = {});
-    /// True while the whole document is being built.
-    bool running() const { return m_thread != nullptr; }
+    /// True while the whole document is being built, and until the input held meanwhile has
+    /// been delivered.
+    bool running() const;
     /// Waits, under the busy pointer, for a fill under way, and shows its document.
     void finish();
 
@@ -66,6 +68,7 @@ private:
 
     QWidget* m_editor;
     std::function<void(QTextDocument*)> m_show;
+    InputHold* m_hold;
     QThread* m_thread = nullptr;
     /// Set by the thread as the last thing it does: whoever reads it sees the document complete.
     std::atomic<QTextDocument*> m_built{nullptr};

@@ -1,5 +1,6 @@
 #include "TRichEdit.h"
 
+#include "LayoutCatchUp.h"
 #include "RichTextLooks.h"
 
 #include <QAbstractUndoItem>
@@ -78,6 +79,7 @@ TRichEdit::TRichEdit(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    m_layoutCatchUp = new LayoutCatchUp(*this);
     // Paragraphs run left to right, as in the control this one stands for. Left to Qt, each
     // paragraph's direction would be looked for in its text, for every paragraph after the
     // one typed in, at every key.

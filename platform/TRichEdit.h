@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+class LayoutCatchUp;
 class QMimeData;
 class QPainter;
 class StagedFill;
@@ -77,8 +78,12 @@ public:
     /// use of the content goes through these two.
     QTextDocument* document() const;
     QTextCursor textCursor() const;
-    /// True while a large file's document is still being built.
+    /// True while a large file's document is still being built, and until what the user did
+    /// meanwhile has been done to it.
     bool filling() const;
+    /// True while the user's input waits for the editor (a fill, or a layout a key needs);
+    /// the window answers meanwhile.
+    bool busy() const;
 
     // Printing (TRichEditPrint.cpp).
 
@@ -133,4 +138,5 @@ private:
     /// (TRichEditText.cpp).
     static void indexText(QTextDocument& document);
     StagedFill* m_fill = nullptr;
+    LayoutCatchUp* m_layoutCatchUp = nullptr;
 };

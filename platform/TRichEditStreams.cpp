@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "FileWriter.h"
+#include "LayoutCatchUp.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 #include "StagedFill.h"
@@ -148,6 +149,11 @@ QTextCursor TRichEdit::textCursor() const
 bool TRichEdit::filling() const
 {
     return m_fill && m_fill->running();
+}
+
+bool TRichEdit::busy() const
+{
+    return filling() || m_layoutCatchUp->catchingUp();
 }
 
 void TRichEdit::showFilled(QTextDocument* filled)

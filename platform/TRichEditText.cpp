@@ -44,6 +44,25 @@ private:
     {
         if (!m_index)
             return;
+        // A change told late, when the index was read from the document with it: a document
+        // filled on another thread, with no layout there, tells its whole fill once it is shown.
+        // Any other change that does not add up makes the index be read again.
+        const int now = m_document->characterCount() - 1;
+        const int known = m_index->rawLength() + (m_changed ? m_shift : 0);
+        if (now - added + removed != known) {
+            if (m_changed || known != now)
+                m_index.reset();
+            m_changed = false;
+            return;
+        }
+        if (m_changed && farFromStretch(position, removed)) {
+            // Taken over now, while it can still be read where it lies: edits far apart (at
+            // the start, then at the end) would otherwise gather all that lies between them.
+            takeOverChange(now - added + removed, position + removed <= m_from ? added - removed : 0);
+            m_changed = false;
+            if (!m_index)
+                return;
+        }
         if (!m_changed) {
             m_from = position;
             m_end = position + removed;
@@ -56,7 +75,17 @@ private:
         m_shift += added - removed;
     }
 
-    void takeOverChange(int length)
+    // A change at `position`, in the document as it was just before it, that is well away from
+    // the stretch gathered so far.
+    bool farFromStretch(int position, int removed) const
+    {
+        constexpr int kNear = 1 << 12;
+        return position > m_end + m_shift + kNear || position + removed + kNear < m_from;
+    }
+
+    // The stretch gathered so far, read from the document of `length` characters in which it
+    // lies `moved` characters later than in the index.
+    void takeOverChange(int length, int moved = 0)
     {
         const int from = std::clamp(m_from, 0, m_index->rawLength());
         const int end = std::clamp(m_end, from, m_index->rawLength());
@@ -66,14 +95,17 @@ private:
             return;
         }
         QTextCursor stretch(m_document);
-        stretch.setPosition(from);
-        stretch.setPosition(newEnd, QTextCursor::KeepAnchor);
+        stretch.setPosition(from + moved);
+        stretch.setPosition(newEnd + moved, QTextCursor::KeepAnchor);
         const QString replacement = stretch.selectedText();
         if (replacement.size() != newEnd - from) {
             m_index.reset();
             return;
         }
-        m_index->replace(from, end - from, replacement, RichTextBridge::softBreaks(*m_document, from, newEnd));
+        std::vector<int> softBreaks = RichTextBridge::softBreaks(*m_document, from + moved, newEnd + moved);
+        for (int& softBreak : softBreaks)
+            softBreak -= moved;
+        m_index->replace(from, end - from, replacement, softBreaks);
     }
 
     QTextDocument* m_document;

@@ -2,6 +2,7 @@
 // long to lay out, and large plain text from the clipboard. The ones that could hang or
 // crash run in a child process with a time limit.
 
+#include "PlainTextIndex.h"
 #include "Rtf.h"
 #include "RichTextBridge.h"
 #include "TRichEdit.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <ctime>
 #include <set>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +72,9 @@ struct ShownEditor {
     void settle()
     {
         QApplication::processEvents();
+        // A key may wait for the editor's work (a fill, a layout) while the window answers.
+        while (editor.busy())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         editor.viewport()->repaint();
     }
 
@@ -310,6 +316,7 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
         // The document shown again is the editor's as any other: it edits and undoes as before.
         press(editor, Qt::Key_End, Qt::ControlModifier);
         press(editor, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+        shown.settle();
         EXPECT_EQ(editor.Text(), text + QLatin1String("w")) << c.behaviour;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(editor.findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1)
@@ -410,4 +417,55 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
             std::_Exit(onScale && exact && step && chosenKept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LargeDocuments, FindsTextFollowsEditsFarApart)
+{
+    // Long lines shown broken, then lines: edits at the end, the start, inside a broken line and
+    // removals before what was typed; after each, the text Find searches is the text shown.
+    const QByteArray words = oneLine(RichTextBridge::kLongestLine * 5);
+    QByteArray lines;
+    for (int line = 0; line < 3000; ++line)
+        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    writeBytes(path("mixed.txt"), words + "\r\n" + lines + words);
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("mixed.txt"));
+    shown.settle();
+    const auto whole = [&editor] {
+        const QTextDocument& document = *editor.document();
+        const int length = document.characterCount() - 1;
+        return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
+    };
+    ASSERT_EQ(editor.Text(), whole());
+    struct Edit {
+        const char* where;
+        int position; ///< in the document; -1 for its end
+        int removed;
+        const char* typed;
+    };
+    const Edit edits[] = {
+        {"at the end", -1, 0, "fine"},
+        {"at the start", 0, 0, "inizio"},
+        {"inside the first broken line", RichTextBridge::kLongestLine * 2 + 7, 0, "dentro"},
+        {"a removal before all of them", 2, 3, ""},
+        {"near the end again", -1, 2, "ultimo"},
+        {"in the lines", 30000, 5, "mezzo"},
+    };
+    for (const Edit& edit : edits) {
+        QTextCursor cursor(editor.document());
+        if (edit.position < 0)
+            cursor.movePosition(QTextCursor::End);
+        else
+            cursor.setPosition(edit.position);
+        cursor.movePosition(edit.position < 0 ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
+                            QTextCursor::KeepAnchor, edit.removed);
+        cursor.insertText(QString::fromLatin1(edit.typed));
+        if (edit.where == std::string("inside the first broken line"))
+            continue; // gathered with the next one, read at once
+        EXPECT_EQ(editor.Text(), whole()) << edit.where;
+        if (*edit.typed) {
+            EXPECT_GE(editor.findFirst(QString::fromLatin1(edit.typed)), 0) << edit.where;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 // A large file shown in two stages: its first screens at once, the whole document when built.
-// Whatever the user does meanwhile must find the whole document, never its first screens.
+// Whatever the user does meanwhile must find the whole document, never its first screens, and
+// must not freeze the window: it is held, and done in order once the whole document is shown.
+// A key that needs the layout of text not laid out yet waits for it in the same way.
 
 #include "RichTextBridge.h"
 #include "Rtf.h"
@@ -10,8 +12,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,13 @@ void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(&widget, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(&widget, &up);
+}
+
+// Until the editor has done what the user asked of it; a hang ends the child at its alarm.
+void settle(TRichEdit& editor)
+{
+    while (editor.busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::string header()
@@ -109,7 +121,10 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
         {"a key typed at the start goes before the whole text, and its undo is the only step",
          [&](TRichEdit& editor) {
              press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-             const bool typed = editor.Text() == QLatin1String("z") + whole && editor.Modified();
+             // Held, not waited for: the key returns while the fill goes on.
+             const bool held = editor.filling();
+             settle(editor);
+             const bool typed = held && editor.Text() == QLatin1String("z") + whole && editor.Modified();
              press(editor, Qt::Key_Z, Qt::ControlModifier);
              return typed && editor.Text() == whole && !editor.document()->isUndoAvailable();
          }},
@@ -126,11 +141,29 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
         {"Ctrl+End goes to the end of the whole text",
          [&](TRichEdit& editor) {
              press(editor, Qt::Key_End, Qt::ControlModifier);
+             settle(editor);
              return editor.textCursor().position() == editor.document()->characterCount() - 1;
+         }},
+        {"keys, Ctrl+End and a key after it, typed during the fill, are done in their order on the whole",
+         [&](TRichEdit& editor) {
+             press(editor, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+             press(editor, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+             press(editor, Qt::Key_End, Qt::ControlModifier);
+             press(editor, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+             // Nothing reached the first screens' document meanwhile.
+             const bool held = editor.filling() && !static_cast<QTextEdit&>(editor).document()->isModified();
+             settle(editor);
+             const QString text = editor.Text();
+             // The text Find searches, read on the fill's thread, follows the edits at both ends.
+             const QString shown = editor.document()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+             return held && text.size() == whole.size() + 3 && text.startsWith(QLatin1String("ab") + whole.left(100))
+                 && text.endsWith(whole.right(100) + QLatin1String("c")) && text == shown
+                 && editor.textCursor().atEnd();
          }},
         {"Ctrl+A selects the whole text",
          [&](TRichEdit& editor) {
              press(editor, Qt::Key_A, Qt::ControlModifier);
+             settle(editor);
              return editor.SelStart() == 0 && editor.SelLength() == whole.size();
          }},
         {"left alone, the whole document comes unmodified, with nothing to undo, and the "
@@ -229,6 +262,51 @@ TEST_F(StagedOpen, WhatIsDoneDuringTheFillFindsTheWholeDocument)
         {
             alarm(120);
             std::_Exit(actionsFindTheWholeDocument(path("large.rtf"), path("saved.rtf"), model, whole) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Ctrl+End on a large document just shown, before Qt's own steps have laid it out: the key is
+// held while the layout is brought to the end in slices, the event loop turning between them,
+// and a key typed meanwhile comes after it.
+bool ctrlEndWaitsForTheLayoutInSlices(const rtf::Document& model, int length)
+{
+    TRichEdit editor;
+    editor.resize(533, 300);
+    editor.show();
+    editor.setFocus();
+    QApplication::processEvents();
+    editor.setContent(model);
+    const QTextBlock last = editor.document()->lastBlock();
+    const bool notLaidOut = last.layout()->lineCount() == 0;
+    int turns = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&turns] { ++turns; });
+    counter.start(0);
+    press(editor, Qt::Key_End, Qt::ControlModifier);
+    press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const bool held = editor.busy() && editor.textCursor().position() == 0 && !editor.Modified();
+    settle(editor);
+    const QString text = editor.Text();
+    const bool done = editor.textCursor().atEnd() && text.size() == length + 1 && text.endsWith(QLatin1Char('x'))
+        && editor.document()->lastBlock().layout()->lineCount() > 0;
+    if (!notLaidOut || !held || turns < 2 || !done) {
+        std::fprintf(stderr, "not laid out %d, held %d, turns %d, done %d\n", notLaidOut, held, turns, done);
+        return false;
+    }
+    return true;
+}
+
+TEST(LayoutCatchUp, CtrlEndWaitsForTheLayoutInSlicesAndWhatWasTypedFollows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const rtf::Document model = read(header() + paragraphs(0, 6000) + "}");
+    QString whole = QString::fromStdU16String(model.text);
+    whole.replace(QChar(rtf::kParagraphEnd), QLatin1String("\r\n"));
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            std::_Exit(ctrlEndWaitsForTheLayoutInSlices(model, int(whole.size())) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 #include "RichTextLooks.h"
 #include "RichTextTables.h"
 #include "ShownSizes.h"
+#include "UndrawnChars.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -282,8 +283,7 @@ private:
     {
         if (text.empty())
             return;
-        m_cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
-                            format);
+        UndrawnChars::insertText(m_cursor, text, format);
         m_length += int(text.size());
     }
 

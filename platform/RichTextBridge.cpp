@@ -5,7 +5,9 @@
 
 #include "RichTextLooks.h"
 #include "RichTextTables.h"
+#include "ShownFaces.h"
 #include "ShownSizes.h"
+#include "UndrawnChars.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -119,12 +121,12 @@ QFont::StyleHint styleHintFor(int pitchAndFamily)
     }
 }
 
-QTextCharFormat qtCharFormat(const rtf::CharFormat& format)
+QTextCharFormat qtCharFormat(const rtf::CharFormat& format, ShownFaces::MissingFace missing)
 {
     QTextCharFormat result;
     if (!format.fontName.empty()) {
         const QString face = faceString(format.fontName);
-        setFace(result, face, format.charset, format.pitchAndFamily);
+        setFace(result, face, format.charset, format.pitchAndFamily, missing);
         // A face this system lacks is replaced by one of the same kind. A hint is set only
         // where the file names a kind: every font property set costs the layout a font lookup.
         if (const QFont::StyleHint hint = styleHintFor(format.pitchAndFamily); hint != QFont::AnyStyle)
@@ -282,8 +284,7 @@ private:
     {
         if (text.empty())
             return;
-        m_cursor.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
-                            format);
+        UndrawnChars::insertText(m_cursor, text, format);
         m_length += int(text.size());
     }
 
@@ -311,6 +312,7 @@ public:
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
         , m_onScale(ShownSizes::tooManyLooks(document.charFormats))
+        , m_missingFaces(ShownFaces::missingFacesOf(document.charFormats))
         , m_marks(parts::marksOf(document))
     {
     }
@@ -483,7 +485,7 @@ private:
         if (!slot) {
             const rtf::CharFormat& model =
                 index < m_document.charFormats.size() ? m_document.charFormats[index] : rtf::CharFormat();
-            slot = qtCharFormat(model);
+            slot = qtCharFormat(model, m_missingFaces);
             if (m_onScale)
                 ShownSizes::showOnScale(*slot, model.halfPoints);
         }
@@ -508,6 +510,7 @@ private:
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
     const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
+    const ShownFaces::MissingFace m_missingFaces;
     QVariantList m_hidden; ///< hidden text read since the last character shown
     std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
     std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
@@ -800,6 +803,10 @@ private:
             face = format.stringProperty(QTextFormat::FontFamily);
         if (face.isEmpty())
             face = m_base.families().value(0, m_base.family());
+        // A missing face is shown as the one Qt draws it with, and saved as the file named it.
+        if (const QString named = format.stringProperty(kMetricsFaceProperty);
+            named != face && !named.isEmpty() && ShownFaces::showsAs(named, face))
+            face = named;
         result.fontName = face.toStdString();
         if (format.stringProperty(kMetricsFaceProperty) == face) {
             result.charset = format.intProperty(kCharsetProperty);
@@ -903,10 +910,14 @@ private:
 
 } // namespace
 
-void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily)
+void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily,
+             ShownFaces::MissingFace missing)
 {
     format.clearProperty(QTextFormat::FontFamily);
-    format.setFontFamilies(QStringList{face});
+    const QString shown = missing == ShownFaces::MissingFace::AsNamed
+        ? face
+        : ShownFaces::shownFace(face, styleHintFor(pitchAndFamily), (pitchAndFamily & 3) == kFixedPitch);
+    format.setFontFamilies(QStringList{shown});
     if (charset != 0 || pitchAndFamily != 0) {
         format.setProperty(kCharsetProperty, charset);
         format.setProperty(kPitchAndFamilyProperty, pitchAndFamily);

@@ -2,6 +2,7 @@
 
 #include "LayoutCatchUp.h"
 #include "RichTextLooks.h"
+#include "UndrawnChars.h"
 
 #include <QAbstractUndoItem>
 #include <QInputMethodEvent>
@@ -88,10 +89,14 @@ TRichEdit::TRichEdit(QWidget* parent)
     document()->setDefaultTextOption(option);
     RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
     // Hidden text rides on the characters beside it: what is typed beside them must not copy it,
-    // nor be hidden itself.
+    // nor be hidden itself. Nor does it copy the missing fallback of a control character's run.
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
-        if (RichTextLooks::hasHiddenText(format) && !textCursor().hasSelection())
-            setCurrentCharFormat(RichTextLooks::withoutHiddenText(format));
+        if (textCursor().hasSelection())
+            return;
+        const bool hidden = RichTextLooks::hasHiddenText(format);
+        const bool undrawn = UndrawnChars::lacksFallback(format);
+        if (hidden || undrawn)
+            setCurrentCharFormat(UndrawnChars::withFallback(RichTextLooks::withoutHiddenText(format)));
     });
     showSelection(false);
 }

@@ -2,6 +2,7 @@
 #include "Rtf.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -283,7 +284,8 @@ TEST(RichTextBridge, QtSeesTheFormatsTheModelNames)
     QTextCursor cursor(&shown);
     cursor.setPosition(1);
     const QTextCharFormat green = cursor.charFormat();
-    EXPECT_EQ(green.fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+    // A face this system is missing is given as the face Qt draws it with.
+    EXPECT_EQ(green.fontFamilies().toStringList(), QStringList{QFontInfo(QFont(QStringLiteral("Courier New"))).family()});
     EXPECT_DOUBLE_EQ(green.fontPointSize(), 10.5);
     EXPECT_EQ(green.fontWeight(), QFont::Bold);
     EXPECT_EQ(green.foreground().color(), QColor(0, 128, 0));

@@ -227,6 +227,9 @@ public:
     void reserveText(std::size_t units);
     /// Cuts the text back to what was appended.
     void finish();
+    /// Puts `text` in place of what was appended from `from` on, in the format the text had at
+    /// `from`; that stretch must lie within the paragraph being built.
+    void replaceTail(std::size_t from, std::u16string_view text);
 
 private:
     void startRun();

@@ -186,7 +186,7 @@ void Reader::emitByte(std::uint8_t byte)
     if (page.doubleByte) {
         if (m_awaitingTrail) {
             m_pendingBytes.push_back(static_cast<char>(byte));
-            m_awaitingTrail = false;
+            m_awaitingTrail = m_pendingCodePage == codepage::kUtf8 && codepage::utf8Unfinished(m_pendingBytes);
             return;
         }
         if (byte >= 0x80) {
@@ -194,7 +194,8 @@ void Reader::emitByte(std::uint8_t byte)
                 flushBytes();
             m_pendingBytes.push_back(static_cast<char>(byte));
             m_pendingCodePage = page.number;
-            m_awaitingTrail = codepage::isLeadByte(page.number, byte);
+            m_awaitingTrail = page.number == codepage::kUtf8 ? codepage::utf8Unfinished(m_pendingBytes)
+                                                             : codepage::isLeadByte(page.number, byte);
             return;
         }
         flushBytes();

@@ -68,7 +68,13 @@ namespace rtf {
     ZNS_RTF_TABLE_KEYWORDS(X) \
     ZNS_RTF_LOOK_KEYWORDS(X) \
     ZNS_RTF_PARTS_KEYWORDS(X) \
-    ZNS_RTF_PICTURE_KEYWORDS(X)
+    ZNS_RTF_PICTURE_KEYWORDS(X) \
+    ZNS_RTF_STRAY_KEYWORDS(X)
+
+// Groups of the list table that some programs leave in the text, outside any \listtable: skipped
+// whole, as the list table's own reader sees them where they belong.
+#define ZNS_RTF_STRAY_KEYWORDS(X) \
+    X(list, Ignorable) X(listlevel, Ignorable) X(listname, Ignorable) X(listoverride, Ignorable)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.

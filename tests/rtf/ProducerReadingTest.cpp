@@ -59,6 +59,10 @@ TEST(ProducerReading, TextOfEachConstruct)
          "Inner¶¶After"},
         {"a table's or a picture's words outside it change nothing",
          R"({\rtf1 a{\fnil\fcharset0 b}{\red255 c}{\picw10\pngblip d}e})", "abcde"},
+        {"a list table's groups outside any \\listtable show nothing",
+         R"({\rtf1 a{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext \'02\'00.;}{\levelnumbers \'01;}})"
+         R"({\listname List1;}\listid5}{\listoverride\listid5\ls1}b})",
+         "ab"},
         {"text of a malformed \\nesttableprops is kept", R"({\rtf1 a{\*\nesttableprops Kept}b})", "aKeptb"},
     };
     for (const TextCase& row : cases) {

@@ -79,6 +79,7 @@ struct CharFormat {
     Color background;                   ///< the highlight or shading colour; automatic when backgroundKind is None
     std::int16_t letterSpacing = 0;     ///< twips added after each character (\expndtw), negative to condense
     std::int16_t baselineOffset = 0;    ///< half points raised (\up), negative lowered (\dn)
+    Color underlineColor;               ///< \ulc: the underline's own colour; automatic is the text's
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

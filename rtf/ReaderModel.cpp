@@ -509,6 +509,7 @@ std::uint32_t Reader::internCharFormat(const CharState& state)
         format.backgroundKind = BackgroundKind::Shading;
         format.background = shading;
     }
+    format.underlineColor = colorAt(state.underlineColor);
     format.capitals = static_cast<Capitals>(std::clamp(state.capitals, 0, 2));
     format.hidden = state.hidden != 0;
     format.letterSpacing = static_cast<std::int16_t>(std::clamp(state.letterSpacing, -kMaxLetterSpacing, kMaxLetterSpacing));

@@ -154,8 +154,8 @@ sub ours {
         if ($section eq 'character formats' && /^\s+c(\d+): font "(.*)" charset \d+ pitch\/family \d+ size ([\d.]+)(.*)$/) {
             my ($index, $font, $size, $rest) = ($1, $2, $3, $4);
             $rest =~ s/ link ".*"$//;
-            # A background is no text colour; raised or lowered text is what LibreOffice's HTML shows as such.
-            $rest =~ s/ (?:highlight|shading) #[0-9a-f]{6}//;
+            # A background or an underline's colour is no text colour; raised or lowered text is what LibreOffice's HTML shows as such.
+            $rest =~ s/ (?:highlight|shading|underline-colour) #[0-9a-f]{6}//;
             $rest .= $1 > 0 ? ' superscript' : ' subscript' if $rest =~ / offset (-?\d+)/;
             my %flags = map { $_ => 1 } split ' ', $rest;
             my ($colour) = $rest =~ /(#[0-9a-f]{6})/;

@@ -129,8 +129,11 @@ sub blank { $_[0] =~ /^[\s\x{a0}\x{ad}\x{2000}-\x{200f}\x{2028}-\x{202f}\x{205f}
 
 sub face {
     my ($name) = @_;
+    # Outlook keeps the quotes of a CSS face name ("Microsoft YaHei UI") in its font table, and both
+    # readers keep them; the HTML writes them as &quot;.
+    $name =~ s/&quot;/"/g;
     $name = lc((split /,/, $name // '')[0] // '');
-    $name =~ s/^\s*["']?|["']?\s*$//g;
+    $name =~ s/^[\s"']+|[\s"']+$//g;
     return $name;
 }
 

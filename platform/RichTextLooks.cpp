@@ -112,6 +112,8 @@ void applyCharLooks(QTextCharFormat& result, const rtf::CharFormat& format)
     }
     if (format.hidden)
         result.setProperty(kHiddenProperty, true);
+    if (!format.underlineColor.automatic)
+        result.setUnderlineColor(QColor(format.underlineColor.red, format.underlineColor.green, format.underlineColor.blue));
 }
 
 void readCharLooks(const QTextCharFormat& format, rtf::CharFormat& result)
@@ -147,6 +149,8 @@ void readCharLooks(const QTextCharFormat& format, rtf::CharFormat& result)
         result.baselineOffset = static_cast<std::int16_t>(std::clamp(offset, -kMaxRaise, kMaxRaise));
     }
     result.hidden = format.boolProperty(kHiddenProperty);
+    if (format.hasProperty(QTextFormat::TextUnderlineColor) && format.underlineColor().isValid())
+        result.underlineColor = modelColor(format.underlineColor());
 }
 
 void applyParagraphLooks(QTextBlockFormat& result, const rtf::ParagraphFormat& format)

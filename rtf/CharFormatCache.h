@@ -81,7 +81,7 @@ public:
         const auto link = static_cast<std::uint32_t>(state.link) + 1u;
         const auto halfPoints = static_cast<std::uint32_t>(state.halfPoints);
         const auto rare = static_cast<std::uint32_t>(state.highlight | state.shading | state.hidden | state.capitals
-                                                     | state.letterSpacing);
+                                                     | state.letterSpacing | state.underlineColor);
         const bool fits = ((font | color) < (1u << 15)) & (link < (1u << 16)) & (halfPoints - 1 < (1u << 12) - 1)
             & (static_cast<std::uint32_t>(state.underline) < 2u) & (static_cast<std::uint32_t>(state.vertical) < 4u)
             & (rare == 0);
@@ -180,7 +180,7 @@ private:
                                  | (state.underline != 0 ? 4u : 0u) | (state.strikeOut != 0 ? 8u : 0u)
                                  | (static_cast<unsigned>(state.vertical) << 4))
                    << 16);
-            const std::uint64_t rare = static_cast<std::uint32_t>(state.highlight)
+            const std::uint64_t rare = static_cast<std::uint32_t>(state.highlight ^ (state.underlineColor << 8))
                 ^ (std::uint64_t(static_cast<std::uint32_t>(state.shading)) << 16)
                 ^ (std::uint64_t(static_cast<std::uint32_t>(state.letterSpacing)) << 32)
                 ^ (std::uint64_t(static_cast<std::uint32_t>(state.underline | (state.hidden << 6) | (state.capitals << 7))) << 56);

@@ -225,6 +225,56 @@ std::u16string decodeWithoutConverter(int codePage, std::string_view bytes)
     return text;
 }
 
+// UTF-8, as Outlook's bodies converted from HTML say with \ansicpg65001: each malformed or
+// cut-off sequence, surrogate or code past U+10FFFF becomes one U+FFFD.
+std::u16string decodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (std::size_t position = 0; position < bytes.size();) {
+        const auto lead = static_cast<std::uint8_t>(bytes[position]);
+        int length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        int taken = 1;
+        bool valid = length > 0;
+        for (int next = 1; valid && next < length; ++next) {
+            const std::size_t at = position + static_cast<std::size_t>(next);
+            if (at >= bytes.size() || (static_cast<std::uint8_t>(bytes[at]) & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (static_cast<std::uint8_t>(bytes[at]) & 0x3F);
+            taken = next + 1;
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        position += static_cast<std::size_t>(taken);
+        if (!valid) {
+            text.push_back(kReplacement);
+        } else if (code >= 0x10000) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 int forCharset(int charset)
@@ -271,7 +321,7 @@ const std::array<char16_t, 256>* singleByteTable(int codePage)
 
 bool isDoubleByte(int codePage)
 {
-    return findDoubleBytePage(codePage) != nullptr;
+    return codePage == kUtf8 || findDoubleBytePage(codePage) != nullptr;
 }
 
 bool isLeadByte(int codePage, std::uint8_t byte)
@@ -286,8 +336,24 @@ bool isLeadByte(int codePage, std::uint8_t byte)
     }
 }
 
+bool utf8Unfinished(std::string_view bytes)
+{
+    // Back over at most three following bytes (10xxxxxx) to the lead byte.
+    std::size_t following = 0;
+    while (following < bytes.size() && following < 3
+           && (static_cast<std::uint8_t>(bytes[bytes.size() - 1 - following]) & 0xC0) == 0x80)
+        ++following;
+    if (following == bytes.size())
+        return false;
+    const auto lead = static_cast<std::uint8_t>(bytes[bytes.size() - 1 - following]);
+    const std::size_t wanted = lead > 0xF4 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+    return following < wanted;
+}
+
 std::u16string decodeDoubleByte(int codePage, std::string_view bytes)
 {
+    if (codePage == kUtf8)
+        return decodeUtf8(bytes);
     const DoubleBytePage* page = findDoubleBytePage(codePage);
     if (page == nullptr)
         return decodeWithoutConverter(codePage, bytes);

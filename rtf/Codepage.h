@@ -35,10 +35,16 @@ int forFace(int charset, bool charsetGiven, bool faceName, int documentPage);
 /// nullptr when the page is not one of them. Undefined bytes map to U+FFFD.
 const std::array<char16_t, 256>* singleByteTable(int codePage);
 
-/// True for 932, 936, 949, 950 and the Mac pages 10001, 10002, 10003 and 10008.
+/// UTF-8, the page that \ansicpg65001 names; read like a double-byte page, a run of bytes at a time.
+inline constexpr int kUtf8 = 65001;
+
+/// True for 932, 936, 949, 950, the Mac pages 10001, 10002, 10003 and 10008, and UTF-8.
 bool isDoubleByte(int codePage);
-/// True when `byte` starts a two-byte character in the double-byte page.
+/// True when `byte` starts a two-byte character in the double-byte page (never in UTF-8, whose
+/// following bytes are all past 0x7F).
 bool isLeadByte(int codePage, std::uint8_t byte);
+/// True when the UTF-8 bytes end inside a character: its lead byte wants more bytes than follow it.
+bool utf8Unfinished(std::string_view bytes);
 /// Decodes a run of bytes in a double-byte page; undecodable bytes become U+FFFD.
 std::u16string decodeDoubleByte(int codePage, std::string_view bytes);
 

@@ -292,6 +292,33 @@ void DocumentBuilder::finish()
     m_inPlace = false;
 }
 
+void DocumentBuilder::replaceTail(std::size_t from, std::u16string_view text)
+{
+    if (from > m_length)
+        return;
+    std::vector<FormatRun>& runs = m_document.runs;
+    const std::uint32_t current = m_charFormat;
+    std::uint32_t format = current;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->start <= from) {
+            format = run->format;
+            break;
+        }
+    }
+    while (!runs.empty() && runs.back().start >= from && (runs.size() > 1 || from > 0))
+        runs.pop_back();
+    if (m_inPlace) {
+        m_spare += m_length - from;
+    } else {
+        m_document.text.resize(from);
+        m_spare = 0;
+    }
+    m_length = from;
+    m_charFormat = format;
+    appendText(text);
+    m_charFormat = current;
+}
+
 // Room for `units` more units in place, if the text is written in place: the string is sized
 // a stretch ahead of the text at a time, so that only pages about to be written are cleared.
 inline bool DocumentBuilder::haveRoom(std::size_t units)

@@ -79,6 +79,7 @@ struct CharFormat {
     Color background;                   ///< the highlight or shading colour; automatic when backgroundKind is None
     std::int16_t letterSpacing = 0;     ///< twips added after each character (\expndtw), negative to condense
     std::int16_t baselineOffset = 0;    ///< half points raised (\up), negative lowered (\dn)
+    Color underlineColor;               ///< \ulc: the underline's own colour; automatic is the text's
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
@@ -227,6 +228,9 @@ public:
     void reserveText(std::size_t units);
     /// Cuts the text back to what was appended.
     void finish();
+    /// Puts `text` in place of what was appended from `from` on, in the format the text had at
+    /// `from`; that stretch must lie within the paragraph being built.
+    void replaceTail(std::size_t from, std::u16string_view text);
 
 private:
     void startRun();

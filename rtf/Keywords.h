@@ -68,7 +68,14 @@ namespace rtf {
     ZNS_RTF_TABLE_KEYWORDS(X) \
     ZNS_RTF_LOOK_KEYWORDS(X) \
     ZNS_RTF_PARTS_KEYWORDS(X) \
-    ZNS_RTF_PICTURE_KEYWORDS(X)
+    ZNS_RTF_PICTURE_KEYWORDS(X) \
+    ZNS_RTF_STRAY_KEYWORDS(X)
+
+// The underline's own colour; and groups of the list table that some programs leave in the text,
+// outside any \listtable: skipped whole, as the list table's own reader sees them where they belong.
+#define ZNS_RTF_STRAY_KEYWORDS(X) \
+    X(ulc, UnderlineColor) \
+    X(list, Ignorable) X(listlevel, Ignorable) X(listname, Ignorable) X(listoverride, Ignorable)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.
@@ -161,6 +168,8 @@ enum class Keyword : std::uint8_t {
     // Pictures
     EmfBlip, WmfBlip, DibBlip, BitmapBlip, MacPictBlip, Os2MetafileBlip, PictureCropLeft, PictureCropRight,
     PictureCropTop, PictureCropBottom, NonShapePicture, EmbeddedObject,
+    // The underline's colour
+    UnderlineColor,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

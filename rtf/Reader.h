@@ -162,6 +162,7 @@ private:
     int linkOf(Field& field);
     void finishField(Field& field);
     void emitNoteMark();
+    void markEndnote();
     void readSymbolInstruction(Field& field);
     int addFont(std::u16string_view name);
     void applyStyle(const StyleProperties* style);
@@ -232,6 +233,7 @@ private:
     std::size_t m_markEnd = 0;   ///< and ends; equal when no mark waits for its note
     bool m_numberingTaken = false; ///< the first note kept gave the document's note numbering
     NoteNumbering m_markNumbering; ///< the numbering of the last \chftn's mark
+    int m_markNumber = 1;          ///< the footnote number the last \chftn's mark took
 
     ParagraphState m_carried;      ///< members that groups closed in this paragraph set for it
     unsigned m_carriedFields = 0;  ///< which members of m_carried count

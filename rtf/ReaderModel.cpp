@@ -186,7 +186,7 @@ void Reader::emitByte(std::uint8_t byte)
     if (page.doubleByte) {
         if (m_awaitingTrail) {
             m_pendingBytes.push_back(static_cast<char>(byte));
-            m_awaitingTrail = false;
+            m_awaitingTrail = m_pendingCodePage == codepage::kUtf8 && codepage::utf8Unfinished(m_pendingBytes);
             return;
         }
         if (byte >= 0x80) {
@@ -194,7 +194,8 @@ void Reader::emitByte(std::uint8_t byte)
                 flushBytes();
             m_pendingBytes.push_back(static_cast<char>(byte));
             m_pendingCodePage = page.number;
-            m_awaitingTrail = codepage::isLeadByte(page.number, byte);
+            m_awaitingTrail = page.number == codepage::kUtf8 ? codepage::utf8Unfinished(m_pendingBytes)
+                                                             : codepage::isLeadByte(page.number, byte);
             return;
         }
         flushBytes();
@@ -508,6 +509,7 @@ std::uint32_t Reader::internCharFormat(const CharState& state)
         format.backgroundKind = BackgroundKind::Shading;
         format.background = shading;
     }
+    format.underlineColor = colorAt(state.underlineColor);
     format.capitals = static_cast<Capitals>(std::clamp(state.capitals, 0, 2));
     format.hidden = state.hidden != 0;
     format.letterSpacing = static_cast<std::int16_t>(std::clamp(state.letterSpacing, -kMaxLetterSpacing, kMaxLetterSpacing));
@@ -686,18 +688,11 @@ int Reader::addFont(std::u16string_view name)
 }
 
 // The mark of the footnote or endnote that follows: Word writes {\super\chftn}{\footnote ...},
-// with \ftnalt first in an endnote.
+// with \ftnalt in an endnote's group. The mark is a footnote's until that group is read
+// (markEndnote).
 void Reader::emitNoteMark()
 {
-    const std::string_view after(m_position, static_cast<std::size_t>(std::min<std::ptrdiff_t>(m_end - m_position, 256)));
-    NoteKind kind = NoteKind::Footnote;
-    if (const std::size_t note = after.find("\\footnote"); note != std::string_view::npos) {
-        std::string_view rest = after.substr(note + 9);
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
-            rest.remove_prefix(1);
-        if (rest.starts_with("\\ftnalt") && (rest.size() == 7 || !std::isalpha(static_cast<unsigned char>(rest[7]))))
-            kind = NoteKind::Endnote;
-    }
+    const NoteKind kind = NoteKind::Footnote;
     const auto index = static_cast<std::size_t>(kind);
     {
         // The numbering of this mark: the first note kept makes it the document's, which the writer writes back.
@@ -719,8 +714,22 @@ void Reader::emitNoteMark()
     for (const char16_t character : mark)
         emitChar(character);
     m_markEnd = m_builder.length();
+    m_markNumber = m_noteNumbers[index] - 1;
     if (vertical == 0)
         setCharMember(&CharState::vertical, CharFormatCache::kVertical, 0);
+}
+
+// The note group just read is an endnote's: the mark before it, shown as the next footnote's,
+// becomes the next endnote's, and the footnotes count on from where they were.
+void Reader::markEndnote()
+{
+    if (m_markEnd <= m_markStart || m_markEnd != m_builder.length())
+        return;
+    m_noteNumbers[0] = m_markNumber;
+    const std::u16string mark = noteNumber(m_noteNumbers[1], m_noteFormats[1]);
+    m_noteNumbers[1] = std::min(m_noteNumbers[1] + 1, 1'000'000);
+    m_builder.replaceTail(m_markStart, mark);
+    m_markEnd = m_builder.length();
 }
 
 } // namespace rtf

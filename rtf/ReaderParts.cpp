@@ -154,6 +154,30 @@ bool Reader::applyPageWord(const Word& word)
     }
 }
 
+namespace {
+// A note group is an endnote's when \ftnalt is among its own words (Word writes it first).
+bool isEndnote(std::string_view rtf)
+{
+    int depth = 0;
+    for (std::size_t at = 0; at < rtf.size(); ++at) {
+        const char c = rtf[at];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth < 0)
+                return false;
+        } else if (c == '\\' && at + 1 < rtf.size()) {
+            if (depth == 0 && rtf.compare(at + 1, 6, "ftnalt") == 0
+                && (at + 7 == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[at + 7]))))
+                return true;
+            if (!std::isalpha(static_cast<unsigned char>(rtf[at + 1])))
+                ++at; // an escaped character: \{, \} or a backslash
+        }
+    }
+    return false;
+}
+} // namespace
+
 // The group of the information, a header or footer, or a note, from past its word to its '}',
 // kept as it stands; the reader goes on past it. Only the first information and the first header
 // or footer of each kind count (the first section's), and at most kMaxNotes notes. A group that
@@ -189,12 +213,14 @@ void Reader::keepGroup(Keyword keyword)
             parts.headers.push_back(HeaderFooter{std::move(word), std::move(rtf)});
         break;
     default: {
+        if (m_markEnd > m_markStart && m_markEnd == textLength && m_pending == Pending::None && isEndnote(rtf))
+            markEndnote();
         if (parts.notes.size() >= kMaxNotes)
             break;
         Note note;
         // The \chftn just before gave the note its mark; otherwise the note follows the text before it,
         // and a note after a paragraph's end is in the next paragraph.
-        const bool marked = m_markEnd > m_markStart && m_markEnd == textLength && m_pending == Pending::None;
+        const bool marked = m_markEnd > m_markStart && m_markEnd == m_builder.length() && m_pending == Pending::None;
         if (!marked && m_pending != Pending::None)
             flushPending();
         note.position = marked ? m_markStart : m_builder.length();

@@ -61,6 +61,7 @@ struct CharState {
     int hidden = 0;         ///< \v. Reset by \plain.
     int capitals = 0;       ///< a Capitals: \caps, \scaps. Reset by \plain.
     int letterSpacing = 0;  ///< twips: \expndtw, or \expnd in quarter points. Reset by \plain.
+    int underlineColor = 0; ///< \ulc: colour table index, 0 the text's colour. Reset by \plain.
     friend bool operator==(const CharState&, const CharState&) = default;
 };
 

@@ -70,6 +70,7 @@ inline constexpr CharWordTable kCharWords = [] {
         set(kUnderlineWords[style], &CharState::underline, CharWordKind::Toggle, CharFormatCache::kUnderline, style + 1);
     set(Keyword::Highlight, &CharState::highlight, CharWordKind::Number, unpacked);
     set(Keyword::CharacterShading, &CharState::shading, CharWordKind::Number, unpacked);
+    set(Keyword::UnderlineColor, &CharState::underlineColor, CharWordKind::Number, unpacked);
     set(Keyword::Hidden, &CharState::hidden, CharWordKind::Switch, unpacked);
     set(Keyword::AllCapitals, &CharState::capitals, CharWordKind::Toggle, unpacked,
         static_cast<int>(Capitals::AllCapitals));

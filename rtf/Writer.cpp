@@ -151,6 +151,7 @@ struct RareLooks {
     int background = 0;
     int letterSpacing = 0;
     int baselineOffset = 0;
+    int underlineColor = 0;
     friend auto operator<=>(const RareLooks&, const RareLooks&) = default;
 };
 
@@ -349,12 +350,15 @@ void Writer::collectTables()
         m_encoderOfFormat[index] = &encoder(codePageOfText(format.fontName.str(), format.charset));
         const bool styled = format.underline && format.underlineStyle != UnderlineStyle::Single;
         if (styled || format.backgroundKind != BackgroundKind::None || format.capitals != Capitals::None
-            || format.hidden || format.letterSpacing != 0 || format.baselineOffset != 0) [[unlikely]] {
+            || format.hidden || format.letterSpacing != 0 || format.baselineOffset != 0
+            || !format.underlineColor.automatic) [[unlikely]] {
             RareLooks rare{format.underline, format.underline ? format.underlineStyle : UnderlineStyle::Single,
                            format.backgroundKind, format.capitals, format.hidden, 0, format.letterSpacing,
                            format.baselineOffset};
             if (format.backgroundKind != BackgroundKind::None)
                 rare.background = colorIndex(format.background);
+            if (!format.underlineColor.automatic)
+                rare.underlineColor = colorIndex(format.underlineColor);
             const auto found = looks.try_emplace(rare, static_cast<std::uint32_t>(m_looks.size() + 1));
             if (found.second)
                 m_looks.push_back(rare);
@@ -802,6 +806,8 @@ void Writer::writeLooks(const RareLooks& from, const RareLooks& to, const Writer
     }
     if (from.hidden != to.hidden)
         controlWord(to.hidden ? WordText("v") : WordText("v0"));
+    if (from.underlineColor != to.underlineColor)
+        controlWord("ulc", to.underlineColor);
     if (from.letterSpacing != to.letterSpacing) {
         // \expnd for readers that know only quarter points; \expndtw, read after it, is exact.
         controlWord("expnd", to.letterSpacing / 5);

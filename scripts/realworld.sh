@@ -129,8 +129,11 @@ sub blank { $_[0] =~ /^[\s\x{a0}\x{ad}\x{2000}-\x{200f}\x{2028}-\x{202f}\x{205f}
 
 sub face {
     my ($name) = @_;
+    # Outlook keeps the quotes of a CSS face name ("Microsoft YaHei UI") in its font table, and both
+    # readers keep them; the HTML writes them as &quot;.
+    $name =~ s/&quot;/"/g;
     $name = lc((split /,/, $name // '')[0] // '');
-    $name =~ s/^\s*["']?|["']?\s*$//g;
+    $name =~ s/^[\s"']+|[\s"']+$//g;
     return $name;
 }
 
@@ -154,8 +157,8 @@ sub ours {
         if ($section eq 'character formats' && /^\s+c(\d+): font "(.*)" charset \d+ pitch\/family \d+ size ([\d.]+)(.*)$/) {
             my ($index, $font, $size, $rest) = ($1, $2, $3, $4);
             $rest =~ s/ link ".*"$//;
-            # A background is no text colour; raised or lowered text is what LibreOffice's HTML shows as such.
-            $rest =~ s/ (?:highlight|shading) #[0-9a-f]{6}//;
+            # A background or an underline's colour is no text colour; raised or lowered text is what LibreOffice's HTML shows as such.
+            $rest =~ s/ (?:highlight|shading|underline-colour) #[0-9a-f]{6}//;
             $rest .= $1 > 0 ? ' superscript' : ' subscript' if $rest =~ / offset (-?\d+)/;
             my %flags = map { $_ => 1 } split ' ', $rest;
             my ($colour) = $rest =~ /(#[0-9a-f]{6})/;

@@ -108,6 +108,12 @@ std::string describe(const rtf::CharFormat& format)
         text += " spacing " + std::to_string(format.letterSpacing);
     if (format.baselineOffset != 0)
         text += " offset " + std::to_string(format.baselineOffset);
+    if (!format.underlineColor.automatic) {
+        char color[32];
+        std::snprintf(color, sizeof color, " underline-colour #%02x%02x%02x", format.underlineColor.red,
+                      format.underlineColor.green, format.underlineColor.blue);
+        text += color;
+    }
     return text;
 }
 

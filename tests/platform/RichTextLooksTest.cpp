@@ -122,6 +122,15 @@ TEST(RichTextLooks, EachCharacterLookIsShownAndComesBack)
              f.background = {0, 0, 0, false};
          },
          [](const QTextCharFormat& f) { EXPECT_EQ(f.background().color(), QColor(0, 0, 0)); }},
+        {"an underline of its own colour",
+         [](rtf::CharFormat& f) {
+             f.underline = true;
+             f.underlineColor = {0, 0, 255, false};
+         },
+         [](const QTextCharFormat& f) {
+             EXPECT_EQ(f.underlineColor(), QColor(0, 0, 255));
+             EXPECT_EQ(f.foreground().style(), Qt::NoBrush) << "the text keeps its own colour";
+         }},
         {"small capitals", [](rtf::CharFormat& f) { f.capitals = rtf::Capitals::SmallCapitals; },
          [](const QTextCharFormat& f) { EXPECT_EQ(f.fontCapitalization(), QFont::SmallCaps); }},
         {"capitals", [](rtf::CharFormat& f) { f.capitals = rtf::Capitals::AllCapitals; },

@@ -280,4 +280,33 @@ TEST(Codepage, ReaderDecodesTheMacPages)
         EXPECT_EQ(rtftest::visible(rtftest::read(row.rtf)), row.text) << row.what;
 }
 
+
+// Outlook's bodies converted from HTML say \ansicpg65001 and give their faces \fcharset1 (the
+// document's page): the bytes, escaped or raw, are UTF-8.
+TEST(Codepage, ReaderDecodesUtf8)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"escaped bytes", R"({\rtf1\ansi\ansicpg65001 Char-\'c3\'a5-Char \'e2\'82\'ac})", "Char-å-Char €"},
+        {"raw bytes", "{\\rtf1\\ansi\\ansicpg65001 a\xc3\xa5\xc2\xa0" "b}", "aå\u00a0b"},
+        {"a face of the default charset", R"({\rtf1\ansicpg65001{\fonttbl{\f0\fcharset1 Arial;}}\f0 \'d0\'96})", "Ж"},
+        {"a face of its own charset keeps its page", R"({\rtf1\ansicpg65001{\fonttbl{\f0\fcharset0 Arial;}}\f0 \'c3\'a5})",
+         "Ã¥"},
+        {"four bytes, past the Basic Multilingual Plane", R"({\rtf1\ansicpg65001 \'f0\'9f\'98\'80!})", "😀!"},
+        {"a sequence cut by a word", R"({\rtf1\ansicpg65001 \'c3\b\'a5 x})", "\xef\xbf\xbd\xef\xbf\xbd x"},
+        {"a sequence cut by ASCII", R"({\rtf1\ansicpg65001 \'e2\'82a\'ff b})", "\xef\xbf\xbd" "a\xef\xbf\xbd b"},
+        {"an overlong form and a surrogate", R"({\rtf1\ansicpg65001 \'c0\'80\'ed\'a0\'80.})",
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd."},
+    };
+    for (const Case& row : cases) {
+        const rtf::Document document = rtftest::read(row.rtf);
+        EXPECT_EQ(rtftest::visible(document), row.text) << row.what;
+        rtftest::expectRoundTrip(document, row.what);
+    }
+}
+
 } // namespace

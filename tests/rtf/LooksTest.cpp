@@ -104,6 +104,21 @@ TEST(Looks, CharacterWords)
          [](const rtf::CharFormat& f) { EXPECT_FALSE(f.underline); }},
         {"\\plain ends a kind", R"({\uldb a\plain word} x)", u"word",
          [](const rtf::CharFormat& f) { EXPECT_FALSE(f.underline); }},
+        {"\\ulc colours the underline alone", R"({\ul\ulc2 word} x)", u"word",
+         [&](const rtf::CharFormat& f) {
+             EXPECT_TRUE(f.underline);
+             EXPECT_EQ(f.underlineColor, blue);
+             EXPECT_TRUE(f.color.automatic);
+         }},
+        {"\\ulc0 is the text's colour", R"({\ul\ulc2\ulc0 word} x)", u"word",
+         [](const rtf::CharFormat& f) { EXPECT_TRUE(f.underlineColor.automatic); }},
+        {"\\plain ends an underline colour", R"({\ulc2 a\plain\ul word} x)", u"word",
+         [](const rtf::CharFormat& f) { EXPECT_TRUE(f.underlineColor.automatic); }},
+        {"\\ulc before the underline word, as Word writes it", R"({\ulc1\uldb word} x)", u"word",
+         [&](const rtf::CharFormat& f) {
+             EXPECT_EQ(f.underlineStyle, UnderlineStyle::Double);
+             EXPECT_EQ(f.underlineColor, yellow);
+         }},
         {"hidden", R"({\v word} x)", u"word", [](const rtf::CharFormat& f) { EXPECT_TRUE(f.hidden); }},
         {"\\v0 shows", R"({\v a\v0 word} x)", u"word", [](const rtf::CharFormat& f) { EXPECT_FALSE(f.hidden); }},
         {"small capitals", R"({\scaps Word} x)", u"Word",
@@ -266,12 +281,12 @@ TEST(Looks, WrittenWords)
 {
     const rtf::Document document =
         read(std::string(R"({\rtf1\ansi\deftab567)") + kColours
-             + R"({\highlight1 a}{\chcbpat2 b}{\uldb c}{\scaps d}{\v e}{\expndtw-7 f}{\dn5 g}h)"
+             + R"({\highlight1 a}{\chcbpat2 b}{\uldb c}{\scaps d}{\v e}{\expndtw-7 f}{\dn5 g}h{\ul\ulc2 i}j)"
                R"(\par\pard\sl-300\slmult0\cbpat2 p\par})");
     const std::string written = rtf::writeRtf(document);
     for (const char* word : {"\\deftab567", "\\highlight1 a", "\\highlight0", "\\chcbpat2 b", "\\chcbpat0",
                              "\\uldb", "\\ulnone", "\\scaps", "\\scaps0", "\\v e", "\\v0", "\\expndtw-7 f",
-                             "\\expndtw0", "\\dn5 g", "\\up0", "\\sl-300\\slmult0", "\\cbpat2"})
+                             "\\expndtw0", "\\dn5 g", "\\up0", "\\sl-300\\slmult0", "\\cbpat2", "\\ulc2 i", "\\ulc0"})
         EXPECT_NE(written.find(word), std::string::npos) << word << " in " << written;
     expectRoundTrip(document, "every look");
 }

@@ -19,6 +19,10 @@ using rtftest::TextCase;
 
 TEST(ProducerReading, TextOfEachConstruct)
 {
+    // A note's kind is its group's to say, however far into it or after its mark.
+    const std::string farNotes = "{\\rtf1 a{\\chftn}{\\footnote\\pard\\plain" + std::string(300, ' ')
+                                 + "\\ftnalt E.}b{\\chftn}" + std::string(300, '\n')
+                                 + "{\\footnote F.}c{\\chftn}{\\footnote\\pard{\\ftnalt} F.}}";
     const TextCase cases[] = {
         {"\\upr shows its \\ud half only", R"({\rtf1 Gamma {\upr{[G]}{\*\ud{[\u915G]}}} end})", "Gamma [Γ] end"},
         {"\\upr with words in its ANSI half", R"({\rtf1 a{\upr{\f1 x}{\*\ud{\f1 y}}}b})", "ayb"},
@@ -35,6 +39,13 @@ TEST(ProducerReading, TextOfEachConstruct)
         {"the document's note number formats and start",
          R"({\rtf1\ftnnauc\ftnstart3\aftnnchi a{\chftn}{\footnote F.}b{\chftn}{\footnote\ftnalt E.}c{\chftn}{\footnote\ftnalt E.}})",
          "aCb*c†"},
+        {"a \\footnote that does not open its own group, then an endnote",
+         R"({\rtf1 a{\chftn\footnote F.}b{\chftn}{\footnote\ftnalt E.}c{\chftn\footnote\ftnalt E.}})", "a1bicii"},
+        {"\\ftnalt far into its note, and a \\footnote far after its mark's group",
+         farNotes.c_str(),
+         "aib1c2"},
+        {"endnote marks past the ninth widen", R"({\rtf1\aftnnar\aftnstart9 a{\chftn}{\footnote\ftnalt E.}b{\chftn}{\footnote\ftnalt E.}c{\chftn}{\footnote F.}})",
+         "a9b10c1"},
         {"section note formats", R"({\rtf1\sftnnrlc\saftnnar a{\chftn}{\footnote F.}b{\chftn}{\footnote\ftnalt E.}})", "aib1"},
         {"SYMBOL field with an empty result", R"({\rtf1 A{\field{\*\fldinst SYMBOL 65 \\f "Arial"}{\fldrslt}}B})", "AAB"},
         {"SYMBOL field with a Unicode code", R"({\rtf1 A{\field{\*\fldinst SYMBOL 8364 \\u}{\fldrslt }}B})", "A€B"},
@@ -48,6 +59,10 @@ TEST(ProducerReading, TextOfEachConstruct)
          "Inner¶¶After"},
         {"a table's or a picture's words outside it change nothing",
          R"({\rtf1 a{\fnil\fcharset0 b}{\red255 c}{\picw10\pngblip d}e})", "abcde"},
+        {"a list table's groups outside any \\listtable show nothing",
+         R"({\rtf1 a{\list\listtemplateid1{\listlevel\levelnfc0{\leveltext \'02\'00.;}{\levelnumbers \'01;}})"
+         R"({\listname List1;}\listid5}{\listoverride\listid5\ls1}b})",
+         "ab"},
         {"text of a malformed \\nesttableprops is kept", R"({\rtf1 a{\*\nesttableprops Kept}b})", "aKeptb"},
     };
     for (const TextCase& row : cases) {

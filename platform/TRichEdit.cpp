@@ -1,9 +1,13 @@
 #include "TRichEdit.h"
 
+#include "RichTextLists.h"
 #include "RichTextLooks.h"
 
 #include <QAbstractUndoItem>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -97,6 +101,14 @@ void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
     QTextEdit::paintEvent(event);
+    // The labels of the document's lists, which Qt's layout leaves to us.
+    QPainter painter(viewport());
+    const QPointF offset(isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                         : horizontalScrollBar()->value(),
+                         verticalScrollBar()->value());
+    painter.translate(-offset);
+    RichTextBridge::drawListLabels(painter, *QTextEdit::document(), QRectF(event->rect()).translated(offset),
+                                   palette().color(QPalette::Text));
 }
 
 void TRichEdit::keepShownParagraphsShaped()

@@ -73,8 +73,13 @@ double open(const std::string& rtf, std::size_t* cells)
     const double laidOut = since();
     (void)edit.grab();
     const double seconds = since();
-    std::fprintf(stderr, "  read %.3f s, into Qt's document %.3f s, laid out %.3f s, painted %.3f s\n", read, filled - read,
-                 laidOut - filled, seconds - laidOut);
+    // Then what Ctrl+End costs the first time: the layout down to the end, and its paint.
+    edit.moveCursor(QTextCursor::End);
+    edit.ensureCursorVisible();
+    (void)edit.grab();
+    const double atEnd = since();
+    std::fprintf(stderr, "  read %.3f s, into Qt's document %.3f s, laid out %.3f s, painted %.3f s, then at the end %.3f s\n",
+                 read, filled - read, laidOut - filled, seconds - laidOut, atEnd - seconds);
     if (cells != nullptr) {
         *cells = 0;
         for (const rtf::Table& table : model->tables)

@@ -239,13 +239,17 @@ void drawListLabels(QPainter& painter, const QTextDocument& document, const QRec
     }
     LabelMaker maker;
     painter.save();
+    // Past the area, the cells of a row (a row of many, or rows beside a cell merged down
+    // through them) are looked at up to this many paragraphs.
+    constexpr int kBlocksPastTheArea = 1000;
+    int pastTheArea = 0;
     for (; block.isValid(); block = block.next()) {
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() > area.bottom()) {
             // Below the area: so is everything after it, unless the block is in a table row
             // whose cells further on begin higher.
             QTextTable* table = outermostTable(block);
-            if (table == nullptr)
+            if (table == nullptr || ++pastTheArea > kBlocksPastTheArea)
                 break;
             const QTextTableCell cell = table->cellAt(block.position());
             if (cell.isValid() && cell.column() == 0 && cell.firstPosition() == block.position())

@@ -2,16 +2,24 @@
 
 #include "RichTextBridge.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextListFormat>
+#include <QTextTable>
 #include <QVariantList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace RichTextBridge {
 
@@ -120,7 +128,163 @@ rtf::ListLevel levelFromQt(const QTextListFormat& format, std::size_t levelIndex
     return level;
 }
 
+// The labels of one drawing or one question, with what is known of each Qt list met.
+class LabelMaker {
+public:
+    QString label(const QTextBlock& block)
+    {
+        const QTextList* list = block.textList();
+        if (list == nullptr || !block.blockFormat().hasProperty(QTextFormat::ListStyle))
+            return {};
+        const Info& own = info(list);
+        if (!own.definition)
+            return list->itemText(block);
+        std::array<int, rtf::kListLevels> numbers{};
+        numbers[own.level] = number(*own.definition, own.level, list, block);
+        // Each Qt list holds the paragraphs of one level between two paragraphs of the levels
+        // above (a paragraph starts the levels below its own afresh), so the numbers above are
+        // those of the last paragraphs of the levels above before the list's first paragraph.
+        int wanted = static_cast<int>(own.level) - 1;
+        QTextBlock at = list->item(0).previous();
+        for (int steps = 0; wanted >= 0 && at.isValid() && steps < kLongestWalk; ++steps) {
+            const QTextList* other = at.textList();
+            if (other == nullptr) {
+                at = at.previous();
+                continue;
+            }
+            const Info& before = info(other);
+            if (before.definition && before.id == own.id) {
+                if (static_cast<int>(before.level) <= wanted) {
+                    numbers[before.level] = number(*own.definition, before.level, other, at);
+                    wanted = static_cast<int>(before.level) - 1;
+                }
+            }
+            // The paragraphs of another list come in one stretch as far as the levels above go.
+            at = other->item(0).previous();
+        }
+        return fromUtf16(rtf::composeLabel(*own.definition, own.level, numbers));
+    }
+
+private:
+    // Past this many paragraphs of other text before a list, the levels above count from their start.
+    static constexpr int kLongestWalk = 20000;
+
+    struct Info {
+        std::optional<rtf::List> definition;
+        int id = -1;
+        std::size_t level = 0;
+    };
+
+    const Info& info(const QTextList* list)
+    {
+        const auto known = m_lists.find(list);
+        if (known != m_lists.end())
+            return known->second;
+        Info made;
+        const QTextListFormat format = list->format();
+        if (format.hasProperty(kListIdProperty)) {
+            made.definition = decode(format.property(kListDefinitionProperty));
+            made.id = format.intProperty(kListIdProperty);
+            made.level = static_cast<std::size_t>(std::clamp(format.intProperty(kListLevelProperty), 0, int(rtf::kListLevels) - 1));
+        }
+        return m_lists.emplace(list, std::move(made)).first->second;
+    }
+
+    // The number `block` has in `list`, whose paragraphs are at `level`: Qt's item number, found
+    // by halving (Qt's own search looks at every item before it).
+    static int number(const rtf::List& definition, std::size_t level, const QTextList* list, const QTextBlock& block)
+    {
+        int low = 0;
+        int high = list->count();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (list->item(middle).position() < block.position())
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return static_cast<int>(std::min<long long>(static_cast<long long>(definition.levels[level].start) + low, 1'000'000));
+    }
+
+    std::unordered_map<const QTextList*, Info> m_lists;
+};
+
+// The outermost table `block` is in, or null.
+QTextTable* outermostTable(const QTextBlock& block)
+{
+    QTextTable* outermost = nullptr;
+    for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame != nullptr; frame = frame->parentFrame()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            outermost = table;
+    }
+    return outermost;
+}
+
 } // namespace
+
+QString listLabel(const QTextBlock& block)
+{
+    return LabelMaker().label(block);
+}
+
+void drawListLabels(QPainter& painter, const QTextDocument& document, const QRectF& area, const QColor& textColour)
+{
+    QAbstractTextDocumentLayout* const layout = document.documentLayout();
+    QTextBlock block = document.findBlock(std::max(0, layout->hitTest(area.topLeft(), Qt::FuzzyHit)));
+    // The cells of a table row beside the one at the area's top may begin above it: start at the row.
+    if (QTextTable* table = outermostTable(block)) {
+        const QTextTableCell cell = table->cellAt(block.position());
+        if (cell.isValid())
+            block = document.findBlock(table->cellAt(cell.row(), 0).firstPosition());
+    }
+    LabelMaker maker;
+    painter.save();
+    // Past the area, the cells of a row (a row of many, or rows beside a cell merged down
+    // through them) are looked at up to this many paragraphs.
+    constexpr int kBlocksPastTheArea = 1000;
+    int pastTheArea = 0;
+    for (; block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > area.bottom()) {
+            // Below the area: so is everything after it, unless the block is in a table row
+            // whose cells further on begin higher.
+            QTextTable* table = outermostTable(block);
+            if (table == nullptr || ++pastTheArea > kBlocksPastTheArea)
+                break;
+            const QTextTableCell cell = table->cellAt(block.position());
+            if (cell.isValid() && cell.column() == 0 && cell.firstPosition() == block.position())
+                break;
+            continue;
+        }
+        if (box.bottom() < area.top() || !block.isVisible())
+            continue;
+        const QTextLayout* const text = block.layout();
+        if (text == nullptr || text->lineCount() == 0)
+            continue;
+        const QString label = maker.label(block);
+        if (label.isEmpty())
+            continue;
+        const QTextCharFormat format = block.charFormat();
+        QFont font = format.font();
+        if (layout->paintDevice() != nullptr)
+            font = QFont(font, layout->paintDevice());
+        const QFontMetricsF metrics(font);
+        const QTextLine line = text->lineAt(0);
+        const QRectF lineArea = line.naturalTextRect().translated(box.topLeft());
+        const qreal width = metrics.horizontalAdvance(label);
+        const qreal gap = metrics.horizontalAdvance(QLatin1Char(' '));
+        // The label starts at the first line's indent, as the producer placed it; where it has
+        // no room there, it ends a space before the text.
+        const qreal firstLine = block.blockFormat().intProperty(kListFirstLineProperty) * kPixelsPerTwip;
+        qreal x = lineArea.left() + firstLine;
+        if (firstLine >= 0 || x + width + gap > lineArea.left() + 0.5)
+            x = lineArea.left() - gap - width;
+        painter.setFont(font);
+        painter.setPen(format.foreground().style() != Qt::NoBrush ? format.foreground().color() : textColour);
+        painter.drawText(QPointF(x, lineArea.top() + line.ascent()), label);
+    }
+    painter.restore();
+}
 
 QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::size_t level)
 {
@@ -159,6 +323,8 @@ void applyLists(QTextDocument& target, int firstBlock, const rtf::Document& docu
             QTextBlockFormat blockFormat = block.blockFormat();
             blockFormat.setTextIndent(0);
             blockFormat.setProperty(kListFirstLineProperty, format.firstLineIndent);
+            // The label is drawn by drawListLabels; a new paragraph made by Enter takes this too.
+            blockFormat.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
             cursor.setBlockFormat(blockFormat);
             QTextList*& list = open[{format.list, level}];
             if (list == nullptr)

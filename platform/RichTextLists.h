@@ -1,9 +1,11 @@
 #pragma once
 
 // The model's lists in Qt's text document, and back: a list paragraph is a block of a
-// QTextList whose format shows the level's label as Qt can (a style, a prefix and a suffix)
-// and carries the model's whole list in a user property, so that what Qt cannot show (a
-// bullet it has no style for, a start value, the numbers of the levels above) is saved as read.
+// QTextList whose format gives the level's label as Qt would (a style, a prefix and a suffix,
+// for other programs that get it as HTML) and carries the model's whole list in a user
+// property. Qt indents the paragraph and continues the list on Enter, but draws no label for
+// it: drawListLabels draws the label from the model's list, with what Qt cannot show (a
+// bullet it has no style for, a start value, the numbers of the levels above).
 
 #include "Document.h"
 
@@ -12,6 +14,11 @@
 #include <cstddef>
 #include <map>
 
+class QColor;
+class QPainter;
+class QRectF;
+class QString;
+class QTextBlock;
 class QTextBlockFormat;
 class QTextDocument;
 class QTextListFormat;
@@ -33,6 +40,16 @@ QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::
 /// line are passed over). `lastToo` false leaves the last paragraph alone (it was merged into
 /// the block it was inserted into).
 void applyLists(QTextDocument& target, int firstBlock, const rtf::Document& document, bool lastToo);
+
+/// The label a list paragraph of the model's lists shows, which Qt's layout does not draw:
+/// its list's label text with the number of its own level and those of the levels above,
+/// counted from their start values. Empty for a paragraph in no such list.
+QString listLabel(const QTextBlock& block);
+
+/// Draws the labels of listLabel for the paragraphs of `document` in `area` (in the layout's
+/// coordinates, the painter drawing at them), in the paragraph's colour or `textColour`.
+/// Only the paragraphs in and near the area are looked at.
+void drawListLabels(QPainter& painter, const QTextDocument& document, const QRectF& area, const QColor& textColour);
 
 /// Gives the model's paragraphs the lists of Qt's blocks, adding the lists to the model.
 class ListCollector {

@@ -18,6 +18,9 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0; // 96 dpi, as the rest of the bridge
 constexpr int kDefaultTableWidth = 9000; // twips, for a table from elsewhere with no widths of its own
+// Qt's collapsed borders double the time its layout takes for a table; in a document of more
+// cells than this, each cell draws its own borders, those two cells share drawn by one of them.
+constexpr std::size_t kCollapsedBordersUpTo = 5000;
 
 double pixels(int twips)
 {
@@ -235,6 +238,33 @@ QTextTableCellFormat cellFormat(const rtf::TableRow& row, const rtf::TableCell& 
     return format;
 }
 
+// Without collapsed borders a border two cells share would be drawn twice, once by each: it is
+// drawn by the cell above or on the left when that one has it, else by the other.
+void dropSharedEdges(QTextTableCellFormat& format, const rtf::Table& table, const Grid& grid, std::size_t row, std::size_t cell)
+{
+    const auto drawn = [](const rtf::TableCell& other, rtf::Side side) {
+        return other.borders[std::size_t(side)].style != rtf::BorderStyle::None;
+    };
+    const std::vector<rtf::TableCell>& cells = table.rows[row].cells;
+    if (cell > 0 && drawn(cells[cell - 1], rtf::Side::Right)) {
+        format.setLeftBorder(0);
+        format.setLeftBorderStyle(QTextFrameFormat::BorderStyle_None);
+    }
+    if (row == 0 || row >= grid.cells.size())
+        return;
+    const int column = grid.cells[row][cell].first;
+    const std::vector<std::pair<int, int>>& above = grid.cells[row - 1];
+    for (std::size_t other = 0; other < above.size(); ++other) {
+        if (above[other].first <= column && column < above[other].first + above[other].second) {
+            if (drawn(table.rows[row - 1].cells[other], rtf::Side::Bottom)) {
+                format.setTopBorder(0);
+                format.setTopBorderStyle(QTextFrameFormat::BorderStyle_None);
+            }
+            break;
+        }
+    }
+}
+
 } // namespace
 
 struct TableWriter::Placed {
@@ -279,6 +309,12 @@ TableWriter::TableWriter(const rtf::Document& document)
     : m_document(document)
     , m_index(document)
 {
+    std::size_t cells = 0;
+    for (const rtf::Table& table : document.tables) {
+        for (const rtf::TableRow& row : table.rows)
+            cells += row.cells.size();
+    }
+    m_collapsedBorders = cells <= kCollapsedBordersUpTo;
 }
 
 TableWriter::~TableWriter() = default;
@@ -299,7 +335,7 @@ bool TableWriter::startParagraph(QTextCursor& cursor, std::size_t paragraph, boo
         format.setBorder(0);
         format.setCellSpacing(0);
         format.setCellPadding(0);
-        format.setBorderCollapse(true);
+        format.setBorderCollapse(m_collapsedBorders);
         QList<QTextLength> widths;
         for (int column = 0; column < grid.columns; ++column)
             widths.append(QTextLength(QTextLength::FixedLength, pixels(grid.edges[column + 1] - grid.edges[column])));
@@ -324,7 +360,10 @@ bool TableWriter::startParagraph(QTextCursor& cursor, std::size_t paragraph, boo
             const rtf::TableRow& model = table.rows[row];
             for (std::size_t cell = 0; cell < model.cells.size(); ++cell) {
                 QTextTableCell qcell = qtable->cellAt(int(row), grid.cells[row][cell].first);
-                qcell.setFormat(cellFormat(model, model.cells[cell], cell == 0));
+                QTextTableCellFormat shown = cellFormat(model, model.cells[cell], cell == 0);
+                if (!m_collapsedBorders)
+                    dropSharedEdges(shown, table, grid, row, cell);
+                qcell.setFormat(shown);
             }
         }
         cursor = qtable->cellAt(0, 0).firstCursorPosition();

@@ -76,6 +76,7 @@ private:
     std::size_t m_nextStart = 0;   ///< into m_index.rowStarts(), for the first rows of tables
     std::size_t m_nextCellEnd = 0; ///< into m_index.cellEnds()
     std::unordered_map<std::uint32_t, std::unique_ptr<Placed>> m_placed;
+    bool m_collapsedBorders = true; ///< Qt collapses the borders of neighbouring cells
 };
 
 /// Finds the tables of a QTextDocument for the bridge's extractor, which calls blockStarts() for

@@ -1,12 +1,16 @@
 #include "TRichEdit.h"
 
 #include "LayoutCatchUp.h"
+#include "RichTextLists.h"
 #include "RichTextLooks.h"
 #include "UndrawnChars.h"
 
 #include <QAbstractUndoItem>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,6 +109,14 @@ void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
     QTextEdit::paintEvent(event);
+    // The labels of the document's lists, which Qt's layout leaves to us.
+    QPainter painter(viewport());
+    const QPointF offset(isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                                         : horizontalScrollBar()->value(),
+                         verticalScrollBar()->value());
+    painter.translate(-offset);
+    RichTextBridge::drawListLabels(painter, *QTextEdit::document(), QRectF(event->rect()).translated(offset),
+                                   palette().color(QPalette::Text));
 }
 
 void TRichEdit::keepShownParagraphsShaped()

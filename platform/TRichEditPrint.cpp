@@ -2,6 +2,7 @@
 
 #include "PlainTextIndex.h"
 #include "Printer.h"
+#include "RichTextLists.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -105,6 +106,7 @@ public:
                                .adjusted(0, kEdgeInset, 0, -kEdgeInset);
             context.palette.setColor(QPalette::Text, textColour);
             m_document->documentLayout()->draw(&painter, context);
+            RichTextBridge::drawListLabels(painter, *m_document, context.clip, textColour);
         }
         painter.restore();
 

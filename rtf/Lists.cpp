@@ -139,19 +139,26 @@ std::vector<std::u16string> listLabels(const Document& document)
         numbers[level] = numbers[level] == 0 ? list.levels[level].start : std::min(numbers[level] + 1, 1'000'000);
         for (std::size_t below = level + 1; below < kListLevels; ++below)
             numbers[below] = 0;
-        const ListLevel& own = list.levels[level];
-        std::u16string& label = labels[paragraph];
-        for (const char16_t unit : own.text) {
-            if (!isPlaceholder(unit)) {
-                label.push_back(unit);
-                continue;
-            }
-            const ListLevel& shown = list.levels[unit];
-            const int number = unit <= level ? (numbers[unit] == 0 ? shown.start : numbers[unit]) : shown.start;
-            label += formatNumber(number, shown.style);
-        }
+        labels[paragraph] = composeLabel(list, level, numbers);
     }
     return labels;
+}
+
+std::u16string composeLabel(const List& list, std::size_t level, const std::array<int, kListLevels>& numbers)
+{
+    std::u16string label;
+    if (level >= kListLevels)
+        return label;
+    for (const char16_t unit : list.levels[level].text) {
+        if (!isPlaceholder(unit)) {
+            label.push_back(unit);
+            continue;
+        }
+        const ListLevel& shown = list.levels[unit];
+        const int number = unit <= level ? (numbers[unit] == 0 ? shown.start : numbers[unit]) : shown.start;
+        label += formatNumber(number, shown.style);
+    }
+    return label;
 }
 
 } // namespace rtf

@@ -56,6 +56,10 @@ std::u16string formatNumber(int number, NumberStyle style);
 std::u16string labelPrefix(const ListLevel& level, std::size_t levelIndex);
 std::u16string labelSuffix(const ListLevel& level, std::size_t levelIndex);
 
+/// The label of a paragraph at level `level` of `list`, given the number each level has
+/// reached (0: not used since the levels above it moved on, shown as that level's start).
+std::u16string composeLabel(const List& list, std::size_t level, const std::array<int, kListLevels>& numbers);
+
 /// The label of every paragraph, empty for those in no list, numbered as Word numbers them:
 /// each list counts on through the document, and a paragraph restarts the levels below its own.
 std::vector<std::u16string> listLabels(const Document& document);

@@ -2,7 +2,7 @@
 # Lists: a file with a bulleted and a numbered list opened through the Open dialog and shown
 # with its labels; Enter after the last item adds an item, Enter on the empty item ends the
 # list; saved, the file holds the lists for our reader and for LibreOffice; opened again, the
-# new item is still in the list.
+# new item is still in the list. Then outline numbers from a start value, with an item added.
 #   lists.sh ZNS-WORD [RTFCONV]
 set -uo pipefail
 binary=$(realpath "$1")
@@ -69,5 +69,32 @@ toolbar 3
 choose_file "Save As" "$HOME/elenchi-3.rtf"
 [ -n "$rtfconv" ] && check "and saves it again with the same lists" \
   [ "$("$rtfconv" text "$HOME/elenchi-3.rtf")" = "$("$rtfconv" text "$saved")" ]
+
+# Outline numbering that starts at 4, with the number of the level above in each label ("4.1."):
+# Enter after an item of the second level adds one, and the items after it are numbered on.
+cat >"$HOME/schema.rtf" <<'RTF'
+{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Liberation Sans;}}
+{\*\listtable{\list\listtemplateid3{\listlevel\levelnfc0\levelstartat4{\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720}
+{\listlevel\levelnfc0\levelstartat1{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}\fi-720\li1440}\listid3}}
+{\*\listoverridetable{\listoverride\listid3\listoverridecount0\ls1}}
+\pard\fs28 Capitolo quattro:\par
+{\listtext 4.\tab}\pard\fi-360\li720\ls1 Regole\par
+{\listtext 4.1.\tab}\pard\fi-720\li1440\ls1\ilvl1 prima\par
+{\listtext 4.2.\tab}\pard\fi-720\li1440\ls1\ilvl1 seconda\par
+{\listtext 5.\tab}\pard\fi-360\li720\ls1 Eccezioni\par
+}
+RTF
+toolbar 1
+toolbar 2
+choose_file "Open" "$HOME/schema.rtf"
+activate "$MAIN"
+keys ctrl+Home Down Down End
+keys Return
+type_text "nuova"
+shot "$MAIN" lists-outline
+toolbar 3
+choose_file "Save As" "$HOME/schema-2.rtf"
+[ -n "$rtfconv" ] && check "the new item is 4.2. and the one after it 4.3." \
+  [ "$("$rtfconv" text "$HOME/schema-2.rtf")" = "$(printf 'Capitolo quattro:\n4.\tRegole\n4.1.\tprima\n4.2.\tnuova\n4.3.\tseconda\n5.\tEccezioni')" ]
 check "the program still runs" kill -0 "$APP_PID"
 finish

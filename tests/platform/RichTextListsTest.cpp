@@ -6,9 +6,12 @@
 #include "Rtf.h"
 #include "TRichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +19,13 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +193,189 @@ TEST(RichTextLists, CopiedItemsAreListsForOtherPrograms)
     target.paste();
     EXPECT_NE(blockWith(*target.document(), "One a").textList(), nullptr);
     EXPECT_TRUE(rtf::visibleText(target.content()).starts_with("(3)\tOne\n3.a.\tOne a\n"));
+}
+
+// The labels as the editor and the printout draw them, paragraph by paragraph.
+std::vector<std::string> shownLabels(const QTextDocument& document)
+{
+    std::vector<std::string> labels;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.textList() != nullptr)
+            labels.push_back(RichTextBridge::listLabel(block).toStdString());
+    }
+    return labels;
+}
+
+// The labels Word writes beside its list paragraphs (and the model numbers), in order.
+std::vector<std::string> modelLabels(const rtf::Document& document)
+{
+    std::vector<std::string> labels;
+    const std::vector<std::u16string> all = rtf::listLabels(document);
+    for (std::size_t paragraph = 0; paragraph < all.size(); ++paragraph) {
+        const std::uint32_t format = document.paragraphs[paragraph];
+        if (format < document.paragraphFormats.size() && document.paragraphFormats[format].list != 0)
+            labels.push_back(QString::fromStdU16String(all[paragraph]).toStdString());
+    }
+    return labels;
+}
+
+constexpr const char* kOutlineTable =
+    "{\\*\\listtable{\\list"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}\\fi-360\\li720}"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}\\fi-360\\li1440}"
+    "{\\listlevel\\levelnfc2\\levelstartat4{\\leveltext\\'05\\'00.\\'01.\\'02;}\\fi-720\\li2160}"
+    "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+
+// Labels Qt's list styles cannot make: start values, numbers of the levels above, a list
+// that goes on after other text, Word 6 numbering with its own start.
+TEST(RichTextLists, LabelsAreDrawnAsTheFileNumbersThem)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> labels;
+    };
+    const std::string item = "\\pard\\fi-360\\li720\\ls1 ";
+    const std::string sub = "\\pard\\fi-360\\li1440\\ls1\\ilvl1 ";
+    const std::string third = "\\pard\\fi-720\\li2160\\ls1\\ilvl2 ";
+    const Case cases[] = {
+        {"outline numbers", item + "A\\par" + sub + "A1\\par" + sub + "A2\\par" + third + "A2x\\par" + third + "A2y\\par" +
+                                item + "B\\par" + sub + "B1\\par",
+         {"1.", "1.1.", "1.2.", "1.2.iv", "1.2.v", "2.", "2.1."}},
+        {"a level with no item above it counts the level above from its start", sub + "Alone\\par" + item + "A\\par",
+         {"1.1.", "1."}},
+        {"a list goes on after other text", item + "A\\par\\pard Text\\par" + sub + "A1\\par\\pard More\\par" + sub +
+                                                 "A2\\par" + item + "B\\par",
+         {"1.", "1.1.", "1.2.", "2."}},
+        {"a start value", "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7\\pntxta )}One\\par"
+                          "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart7\\pntxta )}Two\\par",
+         {"7)", "8)"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::optional<rtf::Document> model = rtf::readRtf(std::string("{\\rtf1\\ansi") + kOutlineTable + test.body + "}");
+        ASSERT_TRUE(model);
+        QTextDocument shown;
+        RichTextBridge::fillDocument(shown, *model);
+        EXPECT_EQ(shownLabels(shown), test.labels);
+        EXPECT_EQ(modelLabels(*model), test.labels);
+    }
+
+    // Start values and bullets Qt has no style for.
+    const std::optional<rtf::Document> model = rtf::readRtf(kListsRtf);
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, *model);
+    EXPECT_EQ(shownLabels(shown), (std::vector<std::string>{"(3)", "3.a.", "•", "♦", "(4)"}));
+}
+
+// Every real file's list paragraphs show the labels the model numbers, which are those Word
+// wrote beside them (word2013-outline-list: "b.", wordmac-list-styles: "1.3.2.1." "1.4.").
+TEST(RichTextLists, RealFilesShowTheLabelsTheirProducersWrote)
+{
+    const std::filesystem::path folder = std::filesystem::path(ZNS_TEST_DATA) / "realworld";
+    int withLists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".rtf")
+            continue;
+        std::ifstream stream(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        const rtf::Document model = rtf::readDocument(bytes);
+        if (model.lists.empty())
+            continue;
+        ++withLists;
+        QTextDocument shown;
+        RichTextBridge::fillDocument(shown, model);
+        EXPECT_EQ(shownLabels(shown), modelLabels(model)) << entry.path().filename().string();
+        if (entry.path().filename() == "wordmac-list-styles.rtf") {
+            EXPECT_EQ(shownLabels(shown),
+                      (std::vector<std::string>{"1.", "1.1.", "1.2.", "1.3.", "1.3.1.", "1.3.2.", "1.3.2.1.", "1.4."}));
+        }
+    }
+    EXPECT_GT(withLists, 10);
+}
+
+// Enter in the middle of a list makes a new item, and the items after it, and those below
+// it, are numbered again.
+TEST(RichTextLists, EnterRenumbersTheItemsAfterIt)
+{
+    TRichEdit editor;
+    editor.setContent(*rtf::readRtf(kListsRtf));
+    QTextCursor cursor(blockWith(*editor.document(), "One"));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(&editor, "New");
+    EXPECT_EQ(shownLabels(*editor.document()), (std::vector<std::string>{"(3)", "(4)", "4.a.", "•", "♦", "(5)"}));
+    EXPECT_EQ(rtf::visibleText(editor.content()),
+              "Before\n(3)\tOne\n(4)\tNew\n4.a.\tOne a\n•\tDot\n♦\tDiamond\n(5)\tTwo\nAfter\n");
+    // An item taken out of the list takes its number with it.
+    cursor = QTextCursor(blockWith(*editor.document(), "New"));
+    editor.setTextCursor(cursor);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    EXPECT_EQ(blockWith(*editor.document(), "New").textList(), nullptr);
+    EXPECT_EQ(shownLabels(*editor.document()), (std::vector<std::string>{"(3)", "3.a.", "•", "♦", "(4)"}));
+}
+
+bool inked(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The label is drawn once, by us, on the screen and on paper, in front of the item's text.
+TEST(RichTextLists, LabelsAreDrawnOnScreenAndOnPaper)
+{
+    const std::optional<rtf::Document> model =
+        rtf::readRtf(std::string("{\\rtf1\\ansi") + kOutlineTable + "\\pard Before\\par\\pard\\fi-720\\li1440\\ls1\\ilvl1 Item\\par}");
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, *model);
+    shown.setDocumentMargin(0);
+    const QTextBlock item = blockWith(shown, "Item");
+    const QRectF box = shown.documentLayout()->blockBoundingRect(item);
+    // Where the label goes: from the first line's indent (720 twips) to the text (at 1440 twips).
+    const QRect labelArea = QRectF(box.left() + 720 * 96.0 / 1440 - 1, box.top(), 720 * 96.0 / 1440, box.height()).toRect();
+    const QRect leftOfIt(0, labelArea.top(), labelArea.left() - 2, labelArea.height());
+
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        shown.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+    }
+    EXPECT_FALSE(inked(image, labelArea.united(leftOfIt))) << "Qt draws no label of its own";
+    {
+        QPainter painter(&image);
+        RichTextBridge::drawListLabels(painter, shown, QRectF(image.rect()), Qt::black);
+    }
+    EXPECT_TRUE(inked(image, labelArea));
+    EXPECT_FALSE(inked(image, leftOfIt));
+
+    // On paper, through the editor's page drawing.
+    TRichEdit editor;
+    editor.setContent(*model);
+    QImage page(800, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_GE(editor.formatRange(painter, QRect(0, 0, 8 * 1440, 2 * 1440), 0), 0);
+    }
+    // On paper the label is in the same place: the page is laid out at the screen's resolution.
+    ASSERT_EQ(page.logicalDpiX(), 96);
+    EXPECT_TRUE(inked(page, labelArea));
+    EXPECT_FALSE(inked(page, leftOfIt));
+
+    // On the screen, in the editor's own painting.
+    editor.resize(400, 200);
+    const QImage screen = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRectF shownBox = editor.document()->documentLayout()->blockBoundingRect(blockWith(*editor.document(), "Item"));
+    const QRect labelShown = labelArea.translated((shownBox.topLeft() - box.topLeft()).toPoint());
+    EXPECT_TRUE(inked(screen, labelShown));
+    EXPECT_FALSE(inked(screen, QRect(0, labelShown.top(), labelShown.left() - 2, labelShown.height())));
 }
 
 } // namespace

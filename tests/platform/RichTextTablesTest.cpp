@@ -73,6 +73,50 @@ TEST(RichTextTables, ShownAsQtTablesAndTakenBackUnchanged)
     }
 }
 
+// A document of very many cells lays its tables out without Qt's collapsed borders (which
+// double the layout's time): each border two cells share is drawn by one of them, and the
+// model's borders come back unchanged.
+TEST(RichTextTables, VeryManyCellsDrawEachSharedBorderOnce)
+{
+    const std::string all = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    // The middle row's second cell has no bottom border: the cell below draws its top.
+    std::string rtf = "{\\rtf1\\trowd" + all + "\\cellx1000" + all + "\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+                      "\\trowd" + all + "\\cellx1000\\clbrdrt\\brdrs\\cellx2000\\pard\\intbl C\\cell D\\cell\\row"
+                      "\\trowd" + all + "\\cellx1000" + all + "\\cellx2000\\pard\\intbl E\\cell F\\cell\\row\\pard Between\\par";
+    for (int row = 0; row < 2600; ++row)
+        rtf += "\\trowd" + all + "\\cellx1000" + all + "\\cellx2000\\pard\\intbl x\\cell y\\cell\\row";
+    rtf += "\\pard After\\par}";
+    const rtf::Document model = readRtf(rtf);
+    QTextDocument shown;
+    RichTextBridge::fillDocument(shown, model);
+    const std::vector<QTextTable*> tables = tablesOf(shown.rootFrame());
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_FALSE(tables[0]->format().borderCollapse());
+    const auto sides = [&](int row, int column) {
+        const QTextTableCellFormat format = tables[0]->cellAt(row, column).format().toTableCellFormat();
+        std::string drawn;
+        for (const auto& [name, style] : {std::pair{'t', format.topBorderStyle()}, std::pair{'l', format.leftBorderStyle()},
+                                          std::pair{'b', format.bottomBorderStyle()}, std::pair{'r', format.rightBorderStyle()}})
+            drawn += style == QTextFrameFormat::BorderStyle_None ? '-' : name;
+        return drawn;
+    };
+    EXPECT_EQ(sides(0, 0), "tlbr");
+    EXPECT_EQ(sides(0, 1), "t-br");
+    EXPECT_EQ(sides(1, 0), "-lbr");
+    EXPECT_EQ(sides(1, 1), "----");
+    EXPECT_EQ(sides(2, 1), "t-br") << "no bottom above it: it draws the line itself";
+    const rtf::Document back = RichTextBridge::toModel(shown);
+    EXPECT_TRUE(back.tables == model.tables);
+
+    // A document of few cells keeps Qt's collapsed borders, each cell with all of its own.
+    QTextDocument small;
+    RichTextBridge::fillDocument(small, readRtf("{\\rtf1\\trowd" + all + "\\cellx1000" + all + "\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+                                                "\\trowd" + all + "\\cellx1000" + all + "\\cellx2000\\pard\\intbl C\\cell D\\cell\\row}"));
+    QTextTable* table = tablesOf(small.rootFrame()).front();
+    EXPECT_TRUE(table->format().borderCollapse());
+    EXPECT_NE(table->cellAt(1, 1).format().toTableCellFormat().topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+}
+
 TEST(RichTextTables, GridAndMerges)
 {
     QTextDocument shown;

@@ -52,11 +52,19 @@ QString shownFace(const QString& face, QFont::StyleHint hint, bool fixedPitch)
         return *found;
     QString shown = face;
     if (!QFontDatabase::hasFamily(face)) {
-        QFont font(face);
-        font.setStyleHint(hint);
-        font.setFixedPitch(fixedPitch);
-        if (const QString drawn = QFontInfo(font).family(); !drawn.isEmpty() && QFontDatabase::hasFamily(drawn)) {
-            shown = drawn;
+        const auto requested = [&](const QString& family) {
+            QFont font(family);
+            font.setStyleHint(hint);
+            font.setFixedPitch(fixedPitch);
+            return font;
+        };
+        const QFontInfo drawn(requested(face));
+        // Only where the installed face, asked for by name, is drawn just as the missing one.
+        const QFontInfo direct(requested(drawn.family()));
+        if (!drawn.family().isEmpty() && QFontDatabase::hasFamily(drawn.family()) && direct.family() == drawn.family()
+            && direct.styleName() == drawn.styleName() && direct.weight() == drawn.weight()
+            && direct.style() == drawn.style()) {
+            shown = drawn.family();
             replaced.insert({face, shown});
         }
     }

@@ -291,7 +291,7 @@ private:
     writer::PartNumbers m_partNumbers; ///< the numbers of the faces and colours the kept groups name
     std::size_t m_note = 0;            ///< the next note to write, into the parts' notes
     std::size_t m_noteAfter = std::u16string::npos; ///< where the next note goes when it follows its mark's text
-    void writeNotes(std::size_t position, std::size_t end, bool& skipMark);
+    void writeNotes(std::size_t position, std::size_t end, std::size_t& markLength);
     std::size_t nextNote() const;
 };
 
@@ -565,11 +565,11 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
         }
         switchFormat(formatIndex);
         if (noteHere) [[unlikely]] {
-            bool skipMark = false;
-            const std::size_t length = m_note < notes.size() ? notes[m_note].length : 0;
-            writeNotes(position, end, skipMark);
-            if (skipMark) {
-                position += std::min(length, end - position);
+            // The mark written as \chftn is the note's that has one, not the first note here.
+            std::size_t markLength = 0;
+            writeNotes(position, end, markLength);
+            if (markLength > 0) {
+                position += std::min(markLength, end - position);
                 continue;
             }
             if (const std::size_t next = nextNote(); next > position && next < stop)
@@ -582,8 +582,8 @@ void Writer::writeParagraph(std::size_t paragraph, std::size_t start, std::size_
     }
     closeLink();
     if (m_note < notes.size() && nextNote() == end) [[unlikely]] {
-        bool skipMark = false;
-        writeNotes(end, end, skipMark);
+        std::size_t markLength = 0;
+        writeNotes(end, end, markLength);
     }
     if (end < m_document.text.size()) {
         advance(end);
@@ -612,22 +612,22 @@ std::size_t Writer::nextNote() const
 }
 
 // The notes at `position`, in a paragraph that ends at `end`. A note's mark is the number the
-// reader showed for \chftn: it is written as \chftn again (`skipMark`), as Word writes it, and
+// reader showed for \chftn: it is written as \chftn again (its length in `markLength`), as Word writes it, and
 // every program numbers it anew, so that the numbers follow each other after notes were deleted.
 // A note whose mark was text follows that text.
-void Writer::writeNotes(std::size_t position, std::size_t end, bool& skipMark)
+void Writer::writeNotes(std::size_t position, std::size_t end, std::size_t& markLength)
 {
     const std::vector<Note>& notes = m_document.parts.notes;
     while (m_note < notes.size() && nextNote() == position) {
         const Note& note = notes[m_note];
         if (m_noteAfter == std::u16string::npos && note.length > 0 && note.length <= end - position) {
-            if (skipMark) {
+            if (markLength > 0) {
                 // Marks that overlap: the second is written as text.
                 m_noteAfter = position + note.length;
                 return;
             }
             controlWord("chftn");
-            skipMark = true;
+            markLength = note.length;
         }
         raw(writer::noteGroup(note, m_partNumbers));
         ++m_note;

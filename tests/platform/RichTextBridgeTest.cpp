@@ -461,6 +461,13 @@ TEST(RichTextBridge, RealFilesComeBackFromTheEditorAsRead)
             EXPECT_EQ(firstDifference(read, back), "text at 344 of 345/344 unit 8233 vs -1");
             continue;
         }
+        // Known: this file's paragraphs use its second list before its first; the editor gives back the
+        // lists in the order their paragraphs come, so the list numbers (not what they show) differ.
+        if (file.filename() == "word2003-russian-legacy-faces.rtf") {
+            EXPECT_EQ(firstDifference(read, back),
+                      "list 0 level 0: style 0/0 text 1:8226/1:8226 start 1/1 indents 283,-283/720,-360");
+            continue;
+        }
         EXPECT_EQ(firstDifference(read, back), "") << file.filename().string();
         EXPECT_TRUE(rtf::parts::sameParts(read.parts, back.parts)) << file.filename().string();
     }

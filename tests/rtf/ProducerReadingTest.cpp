@@ -44,6 +44,7 @@ TEST(ProducerReading, TextOfEachConstruct)
         {"\\ftnalt far into its note, and a \\footnote far after its mark's group",
          farNotes.c_str(),
          "aib1c2"},
+        {"a note without a mark, then a marked one at the same place", R"({\rtf1{\footnote A.}{\chftn\footnote B.}})", "1"},
         {"endnote marks past the ninth widen", R"({\rtf1\aftnnar\aftnstart9 a{\chftn}{\footnote\ftnalt E.}b{\chftn}{\footnote\ftnalt E.}c{\chftn}{\footnote F.}})",
          "a9b10c1"},
         {"section note formats", R"({\rtf1\sftnnrlc\saftnnar a{\chftn}{\footnote F.}b{\chftn}{\footnote\ftnalt E.}})", "aib1"},

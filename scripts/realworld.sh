@@ -134,6 +134,10 @@ sub face {
     $name =~ s/&quot;/"/g;
     $name = lc((split /,/, $name // '')[0] // '');
     $name =~ s/^[\s"']+|[\s"']+$//g;
+    # Names of the Windows 3.1 era add a code page to the family ("Times New Roman CYR", "Arial CE"): no
+    # system has such a face, and we show the family, which is what is compared. LibreOffice keeps the
+    # long name where a \falt follows it.
+    $name =~ s/ (?:ce|cyr|greek|baltic|tur|\((?:hebrew|arabic|vietnamese)\))$//;
     return $name;
 }
 

@@ -313,21 +313,25 @@ TEST(RichTextLooks, HiddenTextIsNotShownAndComesBack)
     }
 }
 
+namespace {
+
+// Pieces of text, hidden where they start with "H".
+rtf::Document withHiddenPieces(std::initializer_list<const char*> pieces)
+{
+    return build([&](rtf::DocumentBuilder& builder) {
+        for (const char* piece : pieces) {
+            builder.setCharFormat(piece[0] == 'H' ? hidden() : plain());
+            builder.appendAscii(piece);
+        }
+    });
+}
+
+} // namespace
+
 // The editor with hidden text: typing beside it neither shows it nor copies it, and Save keeps it.
 TEST(RichTextLooks, TypingBesideHiddenTextKeepsItOnce)
 {
-    const rtf::Document model = build([](rtf::DocumentBuilder& builder) {
-        builder.setCharFormat(hidden());
-        builder.appendAscii("H1");
-        builder.setCharFormat(plain());
-        builder.appendAscii("ab");
-        builder.setCharFormat(hidden());
-        builder.appendAscii("H2");
-        builder.setCharFormat(plain());
-        builder.appendAscii("cd");
-        builder.setCharFormat(hidden());
-        builder.appendAscii("H3");
-    });
+    const rtf::Document model = withHiddenPieces({"H1", "ab", "H2", "cd", "H3"});
     TRichEdit editor;
     editor.setContent(model);
     editor.show();
@@ -354,16 +358,7 @@ TEST(RichTextLooks, TypingBesideHiddenTextKeepsItOnce)
 // text takes the look of the selection's last character, never of the one before it.
 TEST(RichTextLooks, TypingOverASelectionKeepsTheHiddenTextBesideItOnce)
 {
-    const rtf::Document model = build([](rtf::DocumentBuilder& builder) {
-        builder.setCharFormat(hidden());
-        builder.appendAscii("H1");
-        builder.setCharFormat(plain());
-        builder.appendAscii("ab");
-        builder.setCharFormat(hidden());
-        builder.appendAscii("H2");
-        builder.setCharFormat(plain());
-        builder.appendAscii("cd");
-    });
+    const rtf::Document model = withHiddenPieces({"H1", "ab", "H2", "cd"});
     struct Case {
         int anchor, position;
         const char* saved;

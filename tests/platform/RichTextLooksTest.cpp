@@ -41,13 +41,6 @@ rtf::CharFormat hidden()
     return format;
 }
 
-rtf::Document throughQt(const rtf::Document& model)
-{
-    QTextDocument shown;
-    RichTextBridge::fillDocument(shown, model);
-    return RichTextBridge::toModel(shown);
-}
-
 std::string visibleText(const rtf::Document& document)
 {
     std::string text;

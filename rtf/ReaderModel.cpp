@@ -563,10 +563,19 @@ void Reader::finishFont()
 {
     m_fontOpen = false;
     std::u16string_view name = m_fontName;
-    while (!name.empty() && name.front() == u' ')
-        name.remove_prefix(1);
-    while (!name.empty() && name.back() == u' ')
-        name.remove_suffix(1);
+    const auto trim = [&name] {
+        while (!name.empty() && name.front() == u' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == u' ')
+            name.remove_suffix(1);
+    };
+    trim();
+    // Mail programs converting HTML keep the quotes of a CSS face name ("Segoe UI"): the face is
+    // what they enclose.
+    if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') && name.back() == name.front()) {
+        name = name.substr(1, name.size() - 2);
+        trim();
+    }
     const faces::Face face = faces::resolve(unicode::toUtf8(name), m_font.charset, m_font.charsetGiven);
     m_font.name = face.name;
     m_font.charset = face.charset;

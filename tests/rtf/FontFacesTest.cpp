@@ -44,6 +44,10 @@ TEST(FontFaces, LegacyScriptNamesBecomeTheirFamilyWithTheirCodePage)
         {"Arial   CE", R"(\'b9)", "ą", "Arial", 238},
         // Every suffix goes: the name saved must be the name read back. The last one names the script.
         {"Arial (Hebrew) CE", R"(\'b9)", "ą", "Arial", 238},
+        // The quotes of a CSS name, as Outlook keeps them, go; a lone quote stays.
+        {"\\fcharset0 \"Segoe UI\"", "a", "a", "Segoe UI", 0},
+        {"\\fcharset238 ' Arial CE '", R"(\'b9)", "ą", "Arial", 238},
+        {"\\fcharset0 \"Arial", "a", "a", "\"Arial", 0},
     };
     for (const Case& row : cases) {
         const std::string rtf = std::string(R"({\rtf1\ansi{\fonttbl{\f0\fnil Other;}{\f1 )") + row.face

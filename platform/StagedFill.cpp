@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressEveryMs = 100;
+constexpr int kMappedFrom = 128 * 1024; // glibc's own default
 
 // A drag carries data that is gone once it is over, so it cannot be held like a key: a drag
 // that comes in waits for the whole document.
@@ -163,6 +164,11 @@ void StagedFill::start(std::shared_ptr<rtf::Document> document, const QTextDocum
                        std::function<void(QTextDocument&)> prepare)
 {
     finish();
+    // Large blocks are mapped from the system each: Qt's growing text and fragment arrays then
+    // grow in place and go back whole when freed, instead of leaving copies in the heap. glibc
+    // would otherwise raise the threshold to the size of the file's bytes just freed.
+    ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    ::mallopt(M_TRIM_THRESHOLD, kMappedFrom);
     m_total = std::max<std::size_t>(document->text.size(), 1);
     m_done.store(0, std::memory_order_relaxed);
     m_abandoned.store(false, std::memory_order_relaxed);

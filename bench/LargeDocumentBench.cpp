@@ -215,6 +215,27 @@ void trace(const char* row)
     std::fprintf(stderr, "%s at %.6f\n", row, double(now.tv_sec) + now.tv_nsec / 1e9);
 }
 
+// With ZNS_BENCH_MEMORY set, the resident size and its peak so far go to the error output
+// after each stage, to see which one sets the peak.
+void memoryAt(const char* stage)
+{
+    static const bool tracing = qEnvironmentVariableIsSet("ZNS_BENCH_MEMORY");
+    if (!tracing)
+        return;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    double resident = 0;
+    double peak = 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            resident = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        else if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    }
+    std::fprintf(stderr, "memory after %-22s resident %7.1f MB, peak %7.1f MB\n", stage, resident, peak);
+}
+
 // The processor time of the editor's thread alone: how long the window could not answer.
 double threadSeconds()
 {
@@ -311,6 +332,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     }
     shown(edit);
     std::printf("open, shown\t%.6f\n", threadSeconds() - openThreadStart);
+    memoryAt("open, shown");
     // A key pressed at once, while the rest is built: "open, longest wait" is the longest the
     // window then goes without answering (the key itself, or one turn of the event loop) until
     // the whole document is shown and the key has moved the caret there. A key that moves, not
@@ -328,6 +350,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     shown(edit);
     std::printf("open, whole\t%.6f\n", processorSeconds() - openStart);
     std::printf("open, longest wait\t%.6f\n", longest);
+    memoryAt("open, whole");
     std::fflush(stdout);
     {
         // Until the caret is at the end: a key that needs the layout of the whole document may
@@ -341,6 +364,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
         shown(edit);
         std::printf("Ctrl+End\t%.6f\n", processorSeconds() - start);
         std::printf("Ctrl+End, longest wait\t%.6f\n", longest);
+        memoryAt("Ctrl+End");
         std::fflush(stdout);
     }
     typeKeys(edit, "key at the end");
@@ -355,6 +379,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
         shown(edit);
     }
     typeKeys(edit, "key in the middle");
+    memoryAt("keys");
     if (!lateWord.isEmpty()) {
         Timer timer("Find of a late word");
         if (&edit == &ours) {
@@ -368,21 +393,25 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
         }
         shown(edit);
     }
+    memoryAt("Find");
     {
         Timer timer("Select all");
         press(edit, Qt::Key_A, Qt::ControlModifier);
         shown(edit);
     }
+    memoryAt("Select all");
     {
         Timer timer("delete all");
         press(edit, Qt::Key_Delete);
         shown(edit);
     }
+    memoryAt("delete all");
     {
         Timer timer("its undo");
         press(edit, Qt::Key_Z, Qt::ControlModifier);
         shown(edit);
     }
+    memoryAt("its undo");
     std::printf("peak memory\t%.1f\n", peakMegabytes());
     return 0;
 }

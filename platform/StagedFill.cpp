@@ -14,11 +14,17 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressEveryMs = 100;
+constexpr int kMappedFrom = 128 * 1024; // glibc's own default
 
 // A drag carries data that is gone once it is over, so it cannot be held like a key: a drag
 // that comes in waits for the whole document.
@@ -34,6 +40,41 @@ bool isHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit < 0xDC00;
 }
+
+// Gives the pages of an array that the fill has passed back to the system as it goes, so that
+// the model and Qt's document are not both whole in memory at the fill's end. Only whole pages
+// inside the array go; they read as zeros afterwards, and the array is freed as usual.
+class PassedPages {
+public:
+    PassedPages(const void* data, std::size_t bytes)
+        : m_from(roundUp(reinterpret_cast<std::uintptr_t>(data)))
+        , m_end(reinterpret_cast<std::uintptr_t>(data) + bytes)
+    {
+    }
+
+    /// Everything before `passed` will not be read again.
+    void release(const void* passed)
+    {
+        const std::uintptr_t to = roundDown(std::min(reinterpret_cast<std::uintptr_t>(passed), m_end));
+        if (to < m_from + kAtLeast)
+            return;
+        ::madvise(reinterpret_cast<void*>(m_from), to - m_from, MADV_DONTNEED);
+        m_from = to;
+    }
+
+private:
+    static constexpr std::uintptr_t kAtLeast = std::uintptr_t(1) << 20;
+    static std::uintptr_t page()
+    {
+        static const auto size = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        return size;
+    }
+    static std::uintptr_t roundDown(std::uintptr_t address) { return address & ~(page() - 1); }
+    static std::uintptr_t roundUp(std::uintptr_t address) { return roundDown(address + page() - 1); }
+
+    std::uintptr_t m_from;
+    std::uintptr_t m_end;
+};
 
 } // namespace
 
@@ -119,10 +160,15 @@ rtf::Document StagedFill::firstScreens(const rtf::Document& document)
     return result;
 }
 
-void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom,
+void StagedFill::start(std::shared_ptr<rtf::Document> document, const QTextDocument& settingsFrom,
                        std::function<void(QTextDocument&)> prepare)
 {
     finish();
+    // Large blocks are mapped from the system each: Qt's growing text and fragment arrays then
+    // grow in place and go back whole when freed, instead of leaving copies in the heap. glibc
+    // would otherwise raise the threshold to the size of the file's bytes just freed.
+    ::mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    ::mallopt(M_TRIM_THRESHOLD, kMappedFrom);
     m_total = std::max<std::size_t>(document->text.size(), 1);
     m_done.store(0, std::memory_order_relaxed);
     m_abandoned.store(false, std::memory_order_relaxed);
@@ -143,11 +189,21 @@ void StagedFill::start(std::shared_ptr<const rtf::Document> document, const QTex
         made->setDocumentMargin(margin);
         made->setIndentWidth(indentWidth);
         made->setUseDesignMetrics(designMetrics);
+        // The fill reads the text and its runs once, front to back: what it has passed goes.
+        const std::u16string& text = document->text;
+        const std::vector<rtf::FormatRun>& runs = document->runs;
+        PassedPages passedText(text.data(), text.size() * sizeof(char16_t));
+        PassedPages passedRuns(runs.data(), runs.size() * sizeof(rtf::FormatRun));
         try {
-            RichTextBridge::fillDocument(*made, *document, [this](std::size_t done) {
+            RichTextBridge::fillDocument(*made, *document, [&, this](std::size_t done) {
                 if (m_abandoned.load(std::memory_order_relaxed))
                     throw Abandoned();
                 m_done.store(done, std::memory_order_relaxed);
+                passedText.release(text.data() + std::min(done, text.size()));
+                const auto next = std::partition_point(runs.begin(), runs.end(),
+                                                       [done](const rtf::FormatRun& run) { return run.start < done; });
+                // The run that `done` lies in may still be read: it is the one before `next`.
+                passedRuns.release(runs.data() + std::max<std::ptrdiff_t>(next - runs.begin() - 1, 0));
             });
         } catch (const Abandoned&) {
             delete made;
@@ -203,6 +259,9 @@ void StagedFill::completed()
     QTextDocument* built = m_built.exchange(nullptr, std::memory_order_acquire);
     if (built)
         m_show(built);
+    // The first screens' document and what the fill used besides the whole one are freed by
+    // now: the memory they held goes back to the system, not only to this program's heap.
+    ::malloc_trim(0);
     // What the user did meanwhile now finds the whole document, in the order it was done.
     m_hold->release();
 }

@@ -50,8 +50,9 @@ public:
     /// Builds the whole of `document` on a thread of its own, in a new document that takes
     /// the settings of `settingsFrom`, and shows it when complete. A fill under way is
     /// finished first. `prepare`, when given, is done on that thread too, to the complete
-    /// document, once the model is let go.
-    void start(std::shared_ptr<const rtf::Document> document, const QTextDocument& settingsFrom,
+    /// document, once the model is let go. The model is given up: the fill frees its text
+    /// and runs as it passes them, and no one else may read them.
+    void start(std::shared_ptr<rtf::Document> document, const QTextDocument& settingsFrom,
                std::function<void(QTextDocument&)> prepare = {});
     /// True while the whole document is being built, and until the input held meanwhile has
     /// been delivered.

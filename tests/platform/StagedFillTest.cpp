@@ -310,3 +310,49 @@ TEST(LayoutCatchUp, CtrlEndWaitsForTheLayoutInSlicesAndWhatWasTypedFollows)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A staged open gives the model's text and runs back to the system as the fill passes them, so
+// the file must be large enough for that to happen many times over; the whole document shown
+// must still be the one a direct fill of the same file makes, character for character and run
+// for run.
+bool stagedFillIsTheDirectOne(const QString& file, const rtf::Document& model)
+{
+    QTextDocument direct;
+    RichTextBridge::fillDocument(direct, model);
+    const rtf::Document expected = RichTextBridge::toModel(direct);
+
+    TRichEdit editor;
+    editor.resize(533, 300);
+    editor.show();
+    QApplication::processEvents();
+    editor.LoadFromFile(file);
+    const bool staged = editor.filling();
+    settle(editor);
+    const rtf::Document shown = editor.content();
+    const bool same = shown.text == expected.text && shown.runs == expected.runs
+        && shown.charFormats == expected.charFormats && shown.paragraphs == expected.paragraphs
+        && shown.paragraphFormats == expected.paragraphFormats;
+    if (!staged || !same) {
+        std::fprintf(stderr, "staged %d, characters %zu against %zu, runs %zu against %zu\n", staged,
+                     shown.text.size(), expected.text.size(), shown.runs.size(), expected.runs.size());
+        return false;
+    }
+    return true;
+}
+
+TEST_F(StagedOpen, AFillThatGivesTheModelBackAsItGoesShowsWhatADirectFillShows)
+{
+    const std::string rtfText = header() + paragraphs(0, 40000) + "}";
+    writeBytes(rtfText);
+    const rtf::Document model = read(rtfText);
+    // Several megabytes of text and of runs: each is given back in many steps.
+    ASSERT_GT(model.text.size() * sizeof(char16_t), std::size_t(4) << 20);
+    ASSERT_GT(model.runs.size() * sizeof(rtf::FormatRun), std::size_t(3) << 20);
+
+    EXPECT_EXIT(
+        {
+            alarm(180);
+            std::_Exit(stagedFillIsTheDirectOne(path("large.rtf"), model) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

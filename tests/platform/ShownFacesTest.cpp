@@ -1,10 +1,10 @@
+#include "DrawnDocument.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 #include "ShownFaces.h"
 
 #include <QFontDatabase>
 #include <QImage>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,15 +39,6 @@ rtf::Document lines(const std::vector<rtf::CharFormat>& looks)
         builder.endParagraph();
     }
     return document;
-}
-
-QImage drawn(QTextDocument& document)
-{
-    QImage image(500, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    return image;
 }
 
 // The document as Qt was given it before: every run in the face the file names.
@@ -92,7 +83,7 @@ TEST(ShownFaces, MissingFacesLookAsBeforeAndAreSavedAsNamed)
     giveNamedFaces(named, model);
     ASSERT_EQ(QTextCursor(named.begin()).charFormat().fontFamilies().toStringList().value(0),
               QStringLiteral("Face Nobody Has"));
-    EXPECT_EQ(drawn(shown), drawn(named));
+    EXPECT_EQ(drawnDocument(shown, {500, 400}), drawnDocument(named, {500, 400}));
 }
 
 // A document naming more faces than are worth asking for keeps them all as named.

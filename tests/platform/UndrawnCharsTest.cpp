@@ -1,10 +1,10 @@
+#include "DrawnDocument.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 #include "TRichEdit.h"
 #include "UndrawnChars.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,15 +30,6 @@ rtf::Document modelOf(const std::u16string& text)
     builder.setCharFormat(format);
     builder.appendText(text);
     return document;
-}
-
-QImage drawn(QTextDocument& document)
-{
-    QImage image(400, 60, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    document.drawContents(&painter);
-    return image;
 }
 
 } // namespace
@@ -86,7 +77,7 @@ TEST(UndrawnChars, ControlCharactersLookAndComeBackAsTheyWere)
             run.setPosition(fragment.position() + 1);
             return UndrawnChars::lacksFallback(run.charFormat());
         }));
-        EXPECT_EQ(drawn(shown), drawn(usual));
+        EXPECT_EQ(drawnDocument(shown, {400, 60}), drawnDocument(usual, {400, 60}));
     }
 }
 

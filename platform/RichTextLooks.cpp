@@ -163,10 +163,13 @@ void applyParagraphLooks(QTextBlockFormat& result, const rtf::ParagraphFormat& f
         result.setLineHeight(pixelsFromTwips(-format.lineSpacing), QTextBlockFormat::FixedHeight);
     if (!format.shading.automatic)
         result.setBackground(QColor(format.shading.red, format.shading.green, format.shading.blue));
+    if (format.contextualSpacing)
+        result.setProperty(kContextualSpacingProperty, true);
 }
 
 void readParagraphLooks(const QTextBlockFormat& format, rtf::ParagraphFormat& result)
 {
+    result.contextualSpacing = format.boolProperty(kContextualSpacingProperty);
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         result.lineSpacing = static_cast<int>(std::lround(format.lineHeight() * kSingleLine / 100.0));

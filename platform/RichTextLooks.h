@@ -33,6 +33,7 @@ enum Property {
     kHiddenProperty,         ///< the character is hidden text that Qt shows
     kHiddenBeforeProperty,   ///< hidden text before the character: a list of text and format pairs
     kHiddenAfterProperty,    ///< hidden text after the character, at the end of the document
+    kContextualSpacingProperty, ///< on a paragraph: its spacing goes next to one of its own style (kept, not shown)
 };
 
 /// Adds the rarer looks of `format` to `result`.

@@ -53,7 +53,7 @@ struct ParagraphFormatHash {
         for (const int value : {format.leftIndent, format.rightIndent, format.firstLineIndent, format.spaceBefore,
                                 format.spaceAfter, format.pageBreakBefore ? 1 : 0,
                                 static_cast<int>(format.list), static_cast<int>(format.listLevel),
-                                format.lineSpacing, format.lineMultiple ? 1 : 0})
+                                format.lineSpacing, format.lineMultiple ? 1 : 0, format.contextualSpacing ? 1 : 0})
             combine(seed, static_cast<std::size_t>(value));
         for (const TabStop& tab : format.tabs)
             combine(seed, (static_cast<std::size_t>(tab.position) << 2) ^ static_cast<std::size_t>(tab.kind));

@@ -108,6 +108,8 @@ struct ParagraphFormat {
     /// \sl: 0 single; above 0 at least this many twips (or a multiple, see lineMultiple); below 0 exactly -lineSpacing.
     int lineSpacing = 0;
     Color shading;                 ///< the paragraph's background; automatic for none
+    /// \contextualspace: no space before or after it next to a paragraph of its own style. Kept, not shown.
+    bool contextualSpacing = false;
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 

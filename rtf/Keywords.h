@@ -75,7 +75,8 @@ namespace rtf {
 // outside any \listtable: skipped whole, as the list table's own reader sees them where they belong.
 #define ZNS_RTF_STRAY_KEYWORDS(X) \
     X(ulc, UnderlineColor) \
-    X(list, Ignorable) X(listlevel, Ignorable) X(listname, Ignorable) X(listoverride, Ignorable)
+    X(list, Ignorable) X(listlevel, Ignorable) X(listname, Ignorable) X(listoverride, Ignorable) \
+    X(contextualspace, ContextualSpace)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.
@@ -170,6 +171,8 @@ enum class Keyword : std::uint8_t {
     PictureCropTop, PictureCropBottom, NonShapePicture, EmbeddedObject,
     // The underline's colour
     UnderlineColor,
+    // A paragraph's spacing dropped next to one of its own style
+    ContextualSpace,
 };
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.

@@ -425,6 +425,7 @@ void Reader::syncParagraphFormat(const ParagraphState& state)
     format.lineSpacing = state.lineSpacing;
     // A multiple of a line below 0 is read as exact spacing, as Word does.
     format.lineMultiple = state.lineMultiple && state.lineSpacing > 0;
+    format.contextualSpacing = state.contextualSpacing;
     if ((state.background | state.shading) != 0) [[unlikely]]
         format.shading = paragraphShading(state);
     if (state.listOverride >= 0 || state.numbering != 0) [[unlikely]]

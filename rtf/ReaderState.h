@@ -88,6 +88,7 @@ struct ParagraphState {
     std::uint8_t listLevel = 0;            ///< \ilvl, 0 to 8. Reset by \pard.
     std::uint8_t numberingLevel = 0;       ///< the level in the \pn list. Reset by \pard.
     bool lineMultiple = false;             ///< \slmult. Reset by \pard.
+    bool contextualSpacing = false;        ///< \contextualspace. Reset by \pard.
     int listOverride = -1;                 ///< \ls: the number of the list override; -1 none. Reset by \pard.
     int numbering = 0;                     ///< 1 + the model list a \pn group gave; 0 none. Reset by \pard.
     int lineSpacing = 0;                   ///< \sl. Reset by \pard.

@@ -56,7 +56,8 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                               Keyword::LeftIndent, Keyword::RightIndent, Keyword::FirstLineIndent, Keyword::SpaceBefore,
                               Keyword::SpaceAfter, Keyword::PageBreakBefore, Keyword::ListOverride,
                               Keyword::ListLevelNumber, Keyword::LineSpacing, Keyword::LineMultiple,
-                              Keyword::ParagraphBackground, Keyword::ParagraphPattern, Keyword::ParagraphShading});
+                              Keyword::ParagraphBackground, Keyword::ParagraphPattern, Keyword::ParagraphShading,
+                              Keyword::ContextualSpace});
     set(WordKind::Break, {Keyword::Paragraph, Keyword::Line, Keyword::Page, Keyword::Tab, Keyword::Cell, Keyword::Row,
                           Keyword::NestedCell, Keyword::NestedRow});
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,

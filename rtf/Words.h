@@ -159,6 +159,7 @@ inline unsigned applyParagraphWord(ParagraphState& paragraph, const Word& word)
     case Keyword::ListLevelNumber: paragraph.listLevel = static_cast<std::uint8_t>(std::clamp(word.parameter, 0, 8)); return 1u << 11;
     case Keyword::LineSpacing: paragraph.lineSpacing = twips; return 1u << 13;
     case Keyword::LineMultiple: paragraph.lineMultiple = word.hasParameter && word.parameter != 0; return 1u << 14;
+    case Keyword::ContextualSpace: paragraph.contextualSpacing = !word.hasParameter || word.parameter != 0; return 1u << 16;
     case Keyword::ParagraphBackground:
     case Keyword::ParagraphPattern:
     case Keyword::ParagraphShading: {
@@ -186,6 +187,7 @@ inline void copyParagraphFields(ParagraphState& to, const ParagraphState& from, 
     if (fields & (1u << 11)) to.listLevel = from.listLevel;
     if (fields & (1u << 13)) to.lineSpacing = from.lineSpacing;
     if (fields & (1u << 14)) to.lineMultiple = from.lineMultiple;
+    if (fields & (1u << 16)) to.contextualSpacing = from.contextualSpacing;
     if (fields & (1u << 15)) {
         to.background = from.background;
         to.foreground = from.foreground;
@@ -209,7 +211,8 @@ inline unsigned differingParagraphFields(const ParagraphState& left, const Parag
         | (left.numbering != right.numbering || left.numberingLevel != right.numberingLevel ? 1u << 12 : 0u)
         | (left.lineSpacing != right.lineSpacing ? 1u << 13 : 0u) | (left.lineMultiple != right.lineMultiple ? 1u << 14 : 0u)
         | (left.background != right.background || left.foreground != right.foreground || left.shading != right.shading
-               ? 1u << 15 : 0u);
+               ? 1u << 15 : 0u)
+        | (left.contextualSpacing != right.contextualSpacing ? 1u << 16 : 0u);
 }
 
 } // namespace rtf

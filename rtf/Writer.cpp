@@ -702,6 +702,8 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format, bool first)
     }
     if (!format.shading.automatic)
         controlWord("cbpat", colorIndex(format.shading));
+    if (format.contextualSpacing)
+        controlWord("contextualspace");
     if (format.list != 0 && format.list <= m_document.lists.size()) {
         controlWord("ls", static_cast<int>(format.list));
         controlWord("ilvl", format.listLevel);

@@ -131,6 +131,8 @@ std::string describe(const rtf::ParagraphFormat& format)
         text += " list " + std::to_string(format.list - 1) + " level " + std::to_string(format.listLevel);
     if (format.lineSpacing != 0)
         text += " line " + std::to_string(format.lineSpacing) + (format.lineMultiple ? " multiple" : "");
+    if (format.contextualSpacing)
+        text += " contextual-spacing";
     if (!format.shading.automatic) {
         char color[32];
         std::snprintf(color, sizeof color, " shading #%02x%02x%02x", format.shading.red, format.shading.green,

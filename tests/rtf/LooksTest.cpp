@@ -201,6 +201,20 @@ TEST(Looks, ParagraphWords)
     }
 }
 
+// Word's list paragraphs drop their spacing next to each other; the word is kept and written back.
+TEST(Looks, ContextualSpacingIsKept)
+{
+    const rtf::Document document = read(R"({\rtf1\ansi\pard\sa200\contextualspace one\par two\par\pard three\par)"
+                                        R"(\pard\contextualspace four\par{\contextualspace0 five\par}})");
+    EXPECT_TRUE(paragraphOf(document, u"one").contextualSpacing);
+    EXPECT_TRUE(paragraphOf(document, u"two").contextualSpacing);
+    EXPECT_FALSE(paragraphOf(document, u"three").contextualSpacing);
+    EXPECT_TRUE(paragraphOf(document, u"four").contextualSpacing);
+    EXPECT_FALSE(paragraphOf(document, u"five").contextualSpacing);
+    EXPECT_NE(rtf::writeRtf(document).find("\\contextualspace"), std::string::npos);
+    expectRoundTrip(document, "contextual spacing");
+}
+
 TEST(Looks, DefaultTabWidth)
 {
     EXPECT_EQ(read(R"({\rtf1 a})").defaultTab, 720);

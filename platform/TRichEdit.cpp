@@ -6,6 +6,7 @@
 #include "UndrawnChars.h"
 
 #include <QAbstractUndoItem>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,6 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,15 +154,21 @@ void TRichEdit::keepShownParagraphsShaped()
 
 void TRichEdit::releaseShapedParagraphs()
 {
+    // A paragraph drawn without the cache frees what it kept; drawn where it has no line, it
+    // draws nothing. Laying it out again would free it too, but Qt then places every paragraph
+    // after it again, once for each paragraph given back.
+    QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&nowhere);
     while (m_shapedParagraphs.size() > kShapedParagraphs / 2) {
         const QTextCursor oldest = m_shapedParagraphs.takeFirst();
         if (oldest.isNull() || oldest.document() != QTextEdit::document())
             continue;
         const QTextBlock block = oldest.block();
-        if (block.isValid() && block.layout() && block.layout()->cacheEnabled()) {
-            block.layout()->setCacheEnabled(false);
-            // Laid out again without the cache, it frees what it kept.
-            QTextEdit::document()->markContentsDirty(block.position(), block.length());
+        QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+        if (layout && layout->cacheEnabled()) {
+            layout->setCacheEnabled(false);
+            const QRectF shown = layout->boundingRect();
+            layout->draw(&painter, QPointF(), {}, QRectF(shown.left(), shown.top() - 1e6, 1, 1));
         }
     }
 }
@@ -245,14 +254,39 @@ bool TRichEdit::event(QEvent* event)
             return true;
         }
         const QString typed = key->text();
-        if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')
-            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        const bool typing = !typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typing)
             selectForwardBeforeTyping();
+        if (typing || backspace) {
+            const int shownFrom = horizontalScrollBar()->value();
+            const bool handled = QTextEdit::event(event);
+            scrollOnInSteps(shownFrom);
+            return handled;
+        }
     } else if (event->type() == QEvent::InputMethod) {
         if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty())
             selectForwardBeforeTyping();
+        const int shownFrom = horizontalScrollBar()->value();
+        const bool handled = QTextEdit::event(event);
+        scrollOnInSteps(shownFrom);
+        return handled;
     }
     return QTextEdit::event(event);
+}
+
+void TRichEdit::scrollOnInSteps(int shownFrom)
+{
+    // Typing at the right edge of an unwrapped line would have Qt scroll the view on by the width
+    // of each character, and so draw every line shown again at every key. Once the caret has
+    // pushed the view on, the view goes a third of its width further, as an edit control's does;
+    // the same backwards at the left edge.
+    QScrollBar* bar = horizontalScrollBar();
+    const int shown = bar->value();
+    if (shown == shownFrom || isRightToLeft())
+        return;
+    const int step = viewport()->width() / 3;
+    bar->setValue(shown > shownFrom ? std::min(bar->maximum(), shown + step) : std::max(bar->minimum(), shown - step));
 }
 
 void TRichEdit::selectForwardBeforeTyping()

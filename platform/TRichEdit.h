@@ -112,6 +112,8 @@ protected:
 private:
     void showSelection(bool shown);
     void selectForwardBeforeTyping();
+    /// After a key that made the view follow the caret sideways from `shownFrom`, takes it on by a step.
+    void scrollOnInSteps(int shownFrom);
     void keepShownParagraphsShaped();
     void releaseShapedParagraphs();
 

@@ -8,14 +8,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 // The plain-text index of a document's current state. It lives as the document's
-// child. Edits since the last use are gathered into one stretch, which the next use
-// reads again from the document, so a search after typing costs little more than the
-// search itself; the whole document is read again only when the stretch cannot be
-// taken over exactly.
+// child. Edits since the last use are gathered into stretches, which the next use reads
+// again from the document, so a key costs the index nothing and a search after typing
+// costs little more than the search itself; the whole document is read again only when
+// the stretches cannot be taken over exactly, or are too many.
 class CachedPlainTextIndex : public QObject {
     Q_OBJECT
 public:
@@ -29,17 +30,27 @@ public:
     const PlainTextIndex& index()
     {
         const int length = m_document->characterCount() - 1;
-        if (m_index && m_changed)
-            takeOverChange(length);
+        if (m_index && !m_stretches.empty())
+            takeOverStretches(length);
+        m_stretches.clear();
         if (!m_index || m_index->rawLength() != length)
             m_index.emplace(m_document->toRawText(), RichTextBridge::softBreaks(*m_document, 0, length));
-        m_changed = false;
         return *m_index;
     }
 
 private:
-    // `position`, `removed` and `added` count in the document as it was just before this
-    // change; the stretch gathered so far ends at m_end + m_shift in those terms.
+    // A stretch of the index that the document has replaced: [from, end) in the index, and as
+    // many characters more in the document as `shift` says. The stretches are apart, in order.
+    struct Stretch {
+        int from;
+        int end;
+        int shift;
+    };
+
+    // Stretches one edit gathers into at most; past that the index is read again whole.
+    static constexpr std::size_t kMostStretches = 64;
+
+    // `position`, `removed` and `added` count in the document as it was just before this change.
     void changed(int position, int removed, int added)
     {
         if (!m_index)
@@ -48,72 +59,81 @@ private:
         // filled on another thread, with no layout there, tells its whole fill once it is shown.
         // Any other change that does not add up makes the index be read again.
         const int now = m_document->characterCount() - 1;
-        const int known = m_index->rawLength() + (m_changed ? m_shift : 0);
+        int known = m_index->rawLength();
+        for (const Stretch& stretch : m_stretches)
+            known += stretch.shift;
         if (now - added + removed != known) {
-            if (m_changed || known != now)
+            if (!m_stretches.empty() || known != now)
                 m_index.reset();
-            m_changed = false;
+            m_stretches.clear();
             return;
         }
-        if (m_changed && farFromStretch(position, removed)) {
-            // Taken over now, while it can still be read where it lies: edits far apart (at
-            // the start, then at the end) would otherwise gather all that lies between them.
-            takeOverChange(now - added + removed, position + removed <= m_from ? added - removed : 0);
-            m_changed = false;
-            if (!m_index)
+        // The stretches this change touches, in the document before it, become one with it.
+        int before = 0; // what the stretches before the touched ones added
+        auto first = m_stretches.begin();
+        while (first != m_stretches.end() && first->end + before + first->shift < position) {
+            before += first->shift;
+            ++first;
+        }
+        auto last = first;
+        int touchedShift = 0;
+        while (last != m_stretches.end() && last->from + before + touchedShift <= position + removed) {
+            touchedShift += last->shift;
+            ++last;
+        }
+        // In the index: a change's end outside the stretches lies before all that they added.
+        Stretch joined {position - before, position + removed - before - touchedShift, touchedShift + added - removed};
+        if (first != last) {
+            joined.from = std::min(joined.from, first->from);
+            joined.end = std::max(joined.end, last[-1].end);
+        }
+        const auto at = m_stretches.erase(first, last);
+        m_stretches.insert(at, joined);
+        if (m_stretches.size() > kMostStretches) {
+            m_index.reset();
+            m_stretches.clear();
+        }
+    }
+
+    // Reads the stretches from the document of `length` characters into the index, the last
+    // first, so that the index still counts as it did before each one taken over.
+    void takeOverStretches(int length)
+    {
+        int shifted = 0;
+        for (const Stretch& stretch : m_stretches)
+            shifted += stretch.shift;
+        if (m_index->rawLength() + shifted != length) {
+            m_index.reset();
+            return;
+        }
+        for (auto stretch = m_stretches.rbegin(); stretch != m_stretches.rend(); ++stretch) {
+            shifted -= stretch->shift;
+            // `shifted`: what the stretches before this one added, by which it lies later in the document.
+            const int from = stretch->from;
+            const int end = stretch->end;
+            const int newEnd = end + stretch->shift;
+            if (from < 0 || end > m_index->rawLength() || newEnd < from) {
+                m_index.reset();
                 return;
+            }
+            QTextCursor text(m_document);
+            text.setPosition(from + shifted);
+            text.setPosition(newEnd + shifted, QTextCursor::KeepAnchor);
+            const QString replacement = text.selectedText();
+            if (replacement.size() != newEnd - from) {
+                m_index.reset();
+                return;
+            }
+            std::vector<int> softBreaks = RichTextBridge::softBreaks(*m_document, from + shifted, newEnd + shifted);
+            for (int& softBreak : softBreaks)
+                softBreak -= shifted;
+            m_index->replace(from, end - from, replacement, softBreaks);
         }
-        if (!m_changed) {
-            m_from = position;
-            m_end = position + removed;
-            m_shift = 0;
-            m_changed = true;
-        } else {
-            m_from = std::min(m_from, position);
-            m_end = std::max(m_end + m_shift, position + removed) - m_shift;
-        }
-        m_shift += added - removed;
-    }
-
-    // A change at `position`, in the document as it was just before it, that is well away from
-    // the stretch gathered so far.
-    bool farFromStretch(int position, int removed) const
-    {
-        constexpr int kNear = 1 << 12;
-        return position > m_end + m_shift + kNear || position + removed + kNear < m_from;
-    }
-
-    // The stretch gathered so far, read from the document of `length` characters in which it
-    // lies `moved` characters later than in the index.
-    void takeOverChange(int length, int moved = 0)
-    {
-        const int from = std::clamp(m_from, 0, m_index->rawLength());
-        const int end = std::clamp(m_end, from, m_index->rawLength());
-        const int newEnd = end + length - m_index->rawLength();
-        if (newEnd < from || newEnd > length) {
-            m_index.reset();
-            return;
-        }
-        QTextCursor stretch(m_document);
-        stretch.setPosition(from + moved);
-        stretch.setPosition(newEnd + moved, QTextCursor::KeepAnchor);
-        const QString replacement = stretch.selectedText();
-        if (replacement.size() != newEnd - from) {
-            m_index.reset();
-            return;
-        }
-        std::vector<int> softBreaks = RichTextBridge::softBreaks(*m_document, from + moved, newEnd + moved);
-        for (int& softBreak : softBreaks)
-            softBreak -= moved;
-        m_index->replace(from, end - from, replacement, softBreaks);
     }
 
     QTextDocument* m_document;
     std::optional<PlainTextIndex> m_index;
-    bool m_changed = false;
-    int m_from = 0;  ///< start of the changed stretch, the same in the index and the document
-    int m_end = 0;   ///< end of the changed stretch in the index
-    int m_shift = 0; ///< characters the document gained since the index was up to date
+    std::vector<Stretch> m_stretches;
 };
 
 const PlainTextIndex& plainTextIndex(QTextDocument* document)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <random>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -468,4 +471,126 @@ TEST_F(LargeDocuments, FindsTextFollowsEditsFarApart)
             EXPECT_GE(editor.findFirst(QString::fromLatin1(edit.typed)), 0) << edit.where;
         }
     }
+}
+
+TEST_F(LargeDocuments, TypingAtTheEdgeOfALongLineScrollsInStepsAndKeepsTheCaretShown)
+{
+    // Each scroll of the view draws every line shown again: typing on at the right edge, or
+    // deleting back at the left one, moves the view on by steps, not by every character.
+    writeBytes(path("lines.txt"), oneLine(600) + "\r\n" + oneLine(600) + "\r\n" + oneLine(600));
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("lines.txt"));
+    shown.settle();
+    QScrollBar& bar = *editor.horizontalScrollBar();
+    struct Case {
+        const char* what;
+        int key;
+        const char* text;
+        bool caretAtRightEdge; ///< else at the left edge
+    };
+    const Case cases[] = {
+        {"typing at the right edge", Qt::Key_X, "x", true},
+        {"Backspace at the left edge", Qt::Key_Backspace, "", false},
+    };
+    for (const Case& edgeCase : cases) {
+        QTextCursor caret(editor.document()->findBlockByNumber(1));
+        caret.setPosition(caret.position() + 300);
+        editor.setTextCursor(caret);
+        bar.setValue(0);
+        editor.ensureCursorVisible();
+        if (!edgeCase.caretAtRightEdge)
+            bar.setValue(editor.cursorRect().left() + bar.value());
+        shown.settle();
+        const int length = editor.document()->characterCount();
+        int scrolls = 0;
+        for (int key = 0; key < 20; ++key) {
+            const int before = bar.value();
+            press(editor, edgeCase.key, Qt::NoModifier, QString::fromLatin1(edgeCase.text));
+            shown.settle();
+            scrolls += bar.value() != before;
+            const QRect caretShown = editor.cursorRect();
+            EXPECT_GE(caretShown.left(), 0) << edgeCase.what << ", key " << key;
+            EXPECT_LE(caretShown.right(), editor.viewport()->width()) << edgeCase.what << ", key " << key;
+        }
+        EXPECT_EQ(editor.document()->characterCount(), length + (edgeCase.caretAtRightEdge ? 20 : -20))
+            << edgeCase.what;
+        EXPECT_GE(scrolls, 1) << edgeCase.what;
+        EXPECT_LE(scrolls, 3) << edgeCase.what;
+    }
+}
+
+TEST_F(LargeDocuments, FindsTextFollowsManyEditsGatheredBetweenSearches)
+{
+    // Edits pile up between two searches: apart, beside one another, overlapping, removing
+    // across several earlier ones, with paragraph ends typed and removed; the text Find searches
+    // is then the text shown, also after more edits than are gathered one by one.
+    QByteArray lines;
+    for (int line = 0; line < 400; ++line)
+        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    writeBytes(path("lines.txt"), lines);
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("lines.txt"));
+    shown.settle();
+    const auto whole = [&editor] {
+        const QTextDocument& document = *editor.document();
+        const int length = document.characterCount() - 1;
+        return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
+    };
+    ASSERT_EQ(editor.Text(), whole());
+    std::mt19937 random(7);
+    const QString typings[] = {QStringLiteral("x"), QStringLiteral("nuovo"), QStringLiteral("a\u2029b"), QString()};
+    for (int round = 0; round < 12; ++round) {
+        // A few edits, then many, some rounds more than are gathered apart.
+        const int edits = round % 3 == 2 ? 90 : 1 + round;
+        int near = int(random() % unsigned(editor.document()->characterCount()));
+        for (int edit = 0; edit < edits; ++edit) {
+            const int length = editor.document()->characterCount() - 1;
+            // Half the edits beside the one before, half anywhere.
+            int position = random() % 2 ? near + int(random() % 7) - 3 : int(random() % unsigned(length));
+            position = std::clamp(position, 0, length);
+            const int removed = std::min(int(random() % 4 == 0 ? random() % 40 : random() % 3), length - position);
+            QTextCursor cursor(editor.document());
+            cursor.setPosition(position);
+            cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
+            cursor.insertText(typings[random() % std::size(typings)]);
+            near = cursor.position();
+        }
+        ASSERT_EQ(editor.Text(), whole()) << "round " << round;
+        EXPECT_GE(editor.findFirst(QStringLiteral("elenco")), 0);
+    }
+}
+
+TEST_F(LargeDocuments, TypingInManyPlacesChangesTheDocumentOnlyByWhatIsTyped)
+{
+    // The paragraphs shown while typing keep their shaped glyphs, and give them back once many
+    // places have been typed in: giving them back must not lay the document out again, which
+    // would place every paragraph after each one again, nor leave more of them shaped.
+    QByteArray lines;
+    for (int line = 0; line < 3000; ++line)
+        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    writeBytes(path("lines.txt"), lines);
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("lines.txt"));
+    shown.settle();
+    int changes = 0;
+    QObject::connect(editor.document(), &QTextDocument::contentsChange, &editor, [&changes] { ++changes; });
+    constexpr int kPlaces = 60;
+    for (int place = 0; place < kPlaces; ++place) {
+        editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(place * 50)));
+        editor.ensureCursorVisible();
+        shown.settle();
+        press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        shown.settle();
+    }
+    EXPECT_EQ(changes, kPlaces);
+    int shaped = 0;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        shaped += block.layout()->cacheEnabled();
+    EXPECT_GT(shaped, 0);
+    EXPECT_LE(shaped, 256);
+    for (int place = 0; place < kPlaces; ++place)
+        EXPECT_TRUE(editor.document()->findBlockByNumber(place * 50).text().startsWith(u'x')) << place;
 }

@@ -586,6 +586,8 @@ TEST_F(LargeDocuments, TypingInManyPlacesChangesTheDocumentOnlyByWhatIsTyped)
         shown.settle();
     }
     EXPECT_EQ(changes, kPlaces);
+    // What the last paint left to give back.
+    QApplication::processEvents();
     int shaped = 0;
     for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
         shaped += block.layout()->cacheEnabled();

@@ -126,12 +126,14 @@ void TRichEdit::keepShownParagraphsShaped()
 {
     // Qt's layout throws a paragraph's shaped glyphs away once it is laid out, and shapes the
     // paragraph again each time it paints it: a key typed in a densely formatted paragraph, or
-    // at the edge where each key scrolls the view, cost the shaping of every line shown. The
-    // paragraphs shown keep their glyphs while the text is being edited; the longest kept give
-    // them back in a while. Only reading, such as a first look at a file, keeps none.
+    // at the edge where a key scrolls the view, cost the shaping of every line shown. The
+    // paragraphs shown keep their glyphs while the text is being edited, and once it has been,
+    // so that the first key typed where the caret was taken to finds them shaped; the longest
+    // kept give them back in a while. Only reading, such as a first look at a file, keeps none.
     // The document shown, which need not be whole yet.
     QTextDocument* const current = QTextEdit::document();
-    const bool edited = current == m_shapedDocument && current->revision() != m_shapedRevision;
+    const bool edited =
+        (current == m_shapedDocument && current->revision() != m_shapedRevision) || current->isModified();
     m_shapedRevision = current->revision();
     m_shapedDocument = current;
     if (!edited)

@@ -47,7 +47,7 @@ private:
         int shift;
     };
 
-    // Stretches one edit gathers into at most; past that the index is read again whole.
+    // The most stretches gathered; past that the index is read again whole at its next use.
     static constexpr std::size_t kMostStretches = 64;
 
     // `position`, `removed` and `added` count in the document as it was just before this change.

@@ -108,6 +108,7 @@ TRichEdit::TRichEdit(QWidget* parent)
 void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
+    keepShownRaisedFonts();
     QTextEdit::paintEvent(event);
     // The labels of the document's lists, which Qt's layout leaves to us.
     QPainter painter(viewport());
@@ -147,6 +148,18 @@ void TRichEdit::keepShownParagraphsShaped()
     }
     if (m_shapedParagraphs.size() > kShapedParagraphs)
         QMetaObject::invokeMethod(this, &TRichEdit::releaseShapedParagraphs, Qt::QueuedConnection);
+}
+
+void TRichEdit::keepShownRaisedFonts()
+{
+    const QRect area = viewport()->rect();
+    const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
+    QTextBlock block = cursorForPosition(area.topLeft()).block();
+    for (int shown = 0; block.isValid() && shown < kShapedParagraphs / 2; block = block.next(), ++shown) {
+        m_raisedFonts.keep(block);
+        if (block == last)
+            break;
+    }
 }
 
 void TRichEdit::releaseShapedParagraphs()

@@ -377,12 +377,7 @@ public:
         , m_blockFormats(document.paragraphFormats.size())
         , m_formatsMade(ShownSizes::tooManyLooks(document.charFormats), &m_shownFaces)
         , m_marks(parts::marksOf(document))
-        , m_uses(document.charFormats.size())
     {
-        // A converted format is let go after its last run: Qt keeps a copy of its own.
-        for (const rtf::FormatRun& run : document.runs)
-            if (run.format < m_uses.size())
-                ++m_uses[run.format];
     }
 
     void run(Placement placement)
@@ -432,7 +427,6 @@ public:
                 }
                 insertStretch(pieceStart, pieceEnd, *pieceFormat, hidden, placement, tail, paragraph, picture, tables);
             }
-            letGoAfterRun(m_document.runs[runIndex].format);
         }
         attachHiddenAfter();
         if (tables)
@@ -559,11 +553,6 @@ private:
         return *slot;
     }
 
-    void letGoAfterRun(std::uint32_t index)
-    {
-        if (index < m_uses.size() && m_uses[index] > 0 && --m_uses[index] == 0)
-            m_charFormats[index].reset();
-    }
 
     const QTextBlockFormat& blockFormat(std::size_t paragraph)
     {
@@ -588,7 +577,6 @@ private:
     std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
     std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
     QTextCharFormat m_markFormat;   ///< the format of the mark being inserted
-    std::vector<std::uint32_t> m_uses; ///< per model format: the runs still to come in it
 
 public:
     /// Told now and then how far into the model's text the filling has come.

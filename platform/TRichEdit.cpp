@@ -152,6 +152,13 @@ void TRichEdit::keepShownParagraphsShaped()
 
 void TRichEdit::keepShownRaisedFonts()
 {
+    // Only where something else may be shown than at the last look: not at each blink of the caret.
+    const QTextDocument* current = QTextEdit::document();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (current == m_raisedLook.document && current->revision() == m_raisedLook.revision
+        && scrolled == m_raisedLook.scrolled && viewport()->size() == m_raisedLook.size)
+        return;
+    m_raisedLook = {current, current->revision(), scrolled, viewport()->size()};
     const QRect area = viewport()->rect();
     const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
     QTextBlock block = cursorForPosition(area.topLeft()).block();

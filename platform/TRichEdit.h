@@ -123,6 +123,12 @@ private:
     QPointer<QTextDocument> m_shapedDocument; ///< the document shown when they were last looked at
     int m_shapedRevision = -1;                ///< and its revision then
     RaisedFonts m_raisedFonts; ///< those of the paragraphs shown
+    struct {
+        QPointer<const QTextDocument> document;
+        int revision = -1;
+        QPoint scrolled;
+        QSize size;
+    } m_raisedLook; ///< what was shown when the raised fonts were last looked for
 
     // Removing a large document whole (TRichEdit.cpp).
     class WholeRemoval;

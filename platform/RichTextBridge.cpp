@@ -553,7 +553,6 @@ private:
         return *slot;
     }
 
-
     const QTextBlockFormat& blockFormat(std::size_t paragraph)
     {
         std::uint32_t index = paragraph < m_document.paragraphs.size() ? m_document.paragraphs[paragraph] : 0;

@@ -11,6 +11,7 @@
 //   bench_large_documents 1 10            only those sizes of formatted RTF, in MB
 //   bench_large_documents shapes          only the odd shapes
 //   bench_large_documents --write 10 f.rtf  writes the 10 MB document, to try by hand
+//   bench_large_documents --write-shape 4 f.rtf  writes the fifth odd shape (counted from 0)
 
 #include "Rtf.h"
 #include "TRichEdit.h"
@@ -538,6 +539,13 @@ int main(int argc, char** argv)
         return runChild(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLatin1(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
         writeFile(QString::fromLocal8Bit(argv[3]), formattedRtf(std::size_t(std::atoi(argv[2])) << 20));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-shape") == 0) {
+        const std::size_t index = std::size_t(std::atoi(argv[2]));
+        if (index >= shapes().size())
+            return 1;
+        writeFile(QString::fromLocal8Bit(argv[3]), shapes()[index].make());
         return 0;
     }
 

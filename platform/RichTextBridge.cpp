@@ -22,6 +22,8 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace RichTextBridge {
 
@@ -90,19 +92,6 @@ QString fromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A face as Qt's string. Runs of one face follow each other: the string made for the last one is
-// shared by the next, so formats that name a long face hold its characters once.
-QString faceString(const std::string& face)
-{
-    thread_local std::string lastFace;
-    thread_local QString lastString;
-    if (face != lastFace || lastString.isEmpty()) {
-        lastFace = face;
-        lastString = fromUtf8(face);
-    }
-    return lastString;
-}
-
 QFont::StyleHint styleHintFor(int pitchAndFamily)
 {
     switch (pitchAndFamily & 0xF0) {
@@ -121,37 +110,112 @@ QFont::StyleHint styleHintFor(int pitchAndFamily)
     }
 }
 
-QTextCharFormat qtCharFormat(const rtf::CharFormat& format, ShownFaces::MissingFace missing)
-{
-    QTextCharFormat result;
-    if (!format.fontName.empty()) {
-        const QString face = faceString(format.fontName);
-        setFace(result, face, format.charset, format.pitchAndFamily, missing);
-        // A face this system lacks is replaced by one of the same kind. A hint is set only
-        // where the file names a kind: every font property set costs the layout a font lookup.
-        if (const QFont::StyleHint hint = styleHintFor(format.pitchAndFamily); hint != QFont::AnyStyle)
-            result.setFontStyleHint(hint);
-        if ((format.pitchAndFamily & 3) == kFixedPitch)
-            result.setFontFixedPitch(true);
+// Qt's formats of a model's character formats. The properties of a face (its name, as
+// shown and as named, charset, pitch and kind) are set once per face, in a format every format
+// of that face starts from, with every property a format always has already in place: a format
+// is then that template copied once, its values written over, with no property list growing
+// one property at a time. A document of a hundred thousand formats pays for its faces once.
+class CharFormatMaker {
+public:
+    /// `shownFaces`, when given, gives the missing faces of a document as shown; else they are given as named.
+    CharFormatMaker(bool onScale, ShownFaces::DocumentFaces* shownFaces)
+        : m_onScale(onScale)
+        , m_shownFaces(shownFaces)
+    {
     }
-    result.setFontPointSize(format.halfPoints / 2.0);
-    result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
-    result.setFontItalic(format.italic);
-    result.setFontUnderline(format.underline);
-    result.setFontStrikeOut(format.strikeOut);
-    if (!format.color.automatic)
-        result.setForeground(QColor(format.color.red, format.color.green, format.color.blue));
-    if (format.vertical == rtf::VerticalAlignment::Superscript)
-        result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (format.vertical == rtf::VerticalAlignment::Subscript)
-        result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (!format.link.empty()) {
-        result.setAnchor(true);
-        result.setAnchorHref(fromUtf8(format.link));
+
+    QTextCharFormat make(const rtf::CharFormat& format)
+    {
+        QTextCharFormat result = faceTemplate(format);
+        result.setFontPointSize(m_onScale ? ShownSizes::shownPoints(format.halfPoints) : format.halfPoints / 2.0);
+        result.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+        result.setFontItalic(format.italic);
+        result.setFontUnderline(format.underline);
+        result.setFontStrikeOut(format.strikeOut);
+        if (m_onScale)
+            result.setProperty(ShownSizes::kExactSizeProperty, ShownSizes::exactSizeValue(format.halfPoints));
+        if (!format.color.automatic)
+            result.setForeground(QColor(format.color.red, format.color.green, format.color.blue));
+        if (format.vertical == rtf::VerticalAlignment::Superscript)
+            result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (format.vertical == rtf::VerticalAlignment::Subscript)
+            result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (!format.link.empty()) {
+            result.setAnchor(true);
+            result.setAnchorHref(fromUtf8(format.link));
+        }
+        RichTextLooks::applyCharLooks(result, format);
+        return result;
     }
-    RichTextLooks::applyCharLooks(result, format);
-    return result;
-}
+
+private:
+    // A face, and the commoner of the properties a format need not have: a format that has
+    // them starts from a template that has them too.
+    struct Face {
+        std::string name;
+        int charset;
+        int pitchAndFamily;
+        rtf::VerticalAlignment vertical;
+        bool coloured;
+        bool operator==(const Face&) const = default;
+    };
+    struct FaceHash {
+        std::size_t operator()(const Face& face) const
+        {
+            return std::hash<std::string>()(face.name) ^ std::size_t(face.charset) << 8 ^ std::size_t(face.pitchAndFamily)
+                ^ std::size_t(face.vertical) << 20 ^ std::size_t(face.coloured) << 24;
+        }
+    };
+
+    const QTextCharFormat& faceTemplate(const rtf::CharFormat& format)
+    {
+        // Runs of one face follow each other: the last face is looked at before the others.
+        const bool coloured = !format.color.automatic;
+        if (m_last && m_last->first.charset == format.charset && m_last->first.pitchAndFamily == format.pitchAndFamily
+            && m_last->first.vertical == format.vertical && m_last->first.coloured == coloured
+            && m_last->first.name == format.fontName.str())
+            return m_last->second;
+        Face face {format.fontName.str(), format.charset, format.pitchAndFamily, format.vertical, coloured};
+        auto found = m_templates.find(face);
+        if (found == m_templates.end())
+            found = m_templates.emplace(face, madeTemplate(format)).first;
+        m_last = &*found;
+        return found->second;
+    }
+
+    QTextCharFormat madeTemplate(const rtf::CharFormat& format)
+    {
+        QTextCharFormat result;
+        if (!format.fontName.empty()) {
+            setFace(result, fromUtf8(format.fontName), format.charset, format.pitchAndFamily, m_shownFaces);
+            // A face this system lacks is replaced by one of the same kind. A hint is set only
+            // where the file names a kind: every font property set costs the layout a font lookup.
+            if (const QFont::StyleHint hint = styleHintFor(format.pitchAndFamily); hint != QFont::AnyStyle)
+                result.setFontStyleHint(hint);
+            if ((format.pitchAndFamily & 3) == kFixedPitch)
+                result.setFontFixedPitch(true);
+        }
+        result.setFontPointSize(12);
+        result.setFontWeight(QFont::Normal);
+        result.setFontItalic(false);
+        result.setFontUnderline(false);
+        result.setFontStrikeOut(false);
+        if (m_onScale)
+            result.setProperty(ShownSizes::kExactSizeProperty, ShownSizes::exactSizeValue(0));
+        if (!format.color.automatic)
+            result.setForeground(QColor(Qt::black));
+        if (format.vertical == rtf::VerticalAlignment::Superscript)
+            result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (format.vertical == rtf::VerticalAlignment::Subscript)
+            result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        return result;
+    }
+
+    const bool m_onScale;
+    ShownFaces::DocumentFaces* const m_shownFaces;
+    std::unordered_map<Face, QTextCharFormat, FaceHash> m_templates;
+    const std::pair<const Face, QTextCharFormat>* m_last = nullptr;
+};
 
 QTextBlockFormat qtBlockFormat(const rtf::ParagraphFormat& format)
 {
@@ -311,8 +375,7 @@ public:
         , m_line(cursor)
         , m_charFormats(document.charFormats.size())
         , m_blockFormats(document.paragraphFormats.size())
-        , m_onScale(ShownSizes::tooManyLooks(document.charFormats))
-        , m_missingFaces(ShownFaces::missingFacesOf(document.charFormats))
+        , m_formatsMade(ShownSizes::tooManyLooks(document.charFormats), &m_shownFaces)
         , m_marks(parts::marksOf(document))
     {
     }
@@ -485,9 +548,7 @@ private:
         if (!slot) {
             const rtf::CharFormat& model =
                 index < m_document.charFormats.size() ? m_document.charFormats[index] : rtf::CharFormat();
-            slot = qtCharFormat(model, m_missingFaces);
-            if (m_onScale)
-                ShownSizes::showOnScale(*slot, model.halfPoints);
+            slot = m_formatsMade.make(model);
         }
         return *slot;
     }
@@ -509,8 +570,8 @@ private:
     LineWriter m_line;
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     std::vector<std::optional<QTextBlockFormat>> m_blockFormats;
-    const bool m_onScale; ///< sizes shown on a scale: the document has too many looks
-    const ShownFaces::MissingFace m_missingFaces;
+    ShownFaces::DocumentFaces m_shownFaces;
+    CharFormatMaker m_formatsMade;
     QVariantList m_hidden; ///< hidden text read since the last character shown
     std::vector<parts::Mark> m_marks; ///< empty when inserting at the cursor: a pasted note is not the document's
     std::size_t m_mark = 0;         ///< the first of m_marks that may lie ahead
@@ -911,12 +972,12 @@ private:
 } // namespace
 
 void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily,
-             ShownFaces::MissingFace missing)
+             ShownFaces::DocumentFaces* shownFaces)
 {
     format.clearProperty(QTextFormat::FontFamily);
-    const QString shown = missing == ShownFaces::MissingFace::AsNamed
+    const QString shown = shownFaces == nullptr
         ? face
-        : ShownFaces::shownFace(face, styleHintFor(pitchAndFamily), (pitchAndFamily & 3) == kFixedPitch);
+        : shownFaces->shown(face, styleHintFor(pitchAndFamily), (pitchAndFamily & 3) == kFixedPitch);
     format.setFontFamilies(QStringList{shown});
     if (charset != 0 || pitchAndFamily != 0) {
         format.setProperty(kCharsetProperty, charset);

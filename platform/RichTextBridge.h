@@ -47,9 +47,9 @@ inline constexpr int kLongestLine = 4096;
 
 /// Gives `format` the face `face`, with the RTF charset and pitch that go with it: the one way to
 /// set a face, so that a charset and pitch are never read back for a face they do not belong to.
-/// A face the user chose is given as chosen; a file's missing faces may be given as drawn.
+/// A face the user chose is given as chosen; a file's missing faces are given as `shownFaces` shows them.
 void setFace(QTextCharFormat& format, const QString& face, int charset, int pitchAndFamily,
-             ShownFaces::MissingFace missing = ShownFaces::MissingFace::AsNamed);
+             ShownFaces::DocumentFaces* shownFaces = nullptr);
 
 /// True when `document` may hold soft breaks; false when it certainly holds none.
 bool mayHoldSoftBreaks(const QTextDocument& document);

@@ -2,11 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QStringList>
 
-#include <algorithm>
+#include <optional>
 
 namespace ShownFaces {
 
@@ -24,34 +24,41 @@ size_t qHash(const Request& request, size_t seed = 0)
     return qHashMulti(seed, request.face, request.hint, request.fixedPitch);
 }
 
+// A name no installed font and no fontconfig rule has.
+const QString& unknownName()
+{
+    static const QString name = QStringLiteral("ZNS Word No Such Face 5c1d");
+    return name;
+}
+
 // The document is filled on a thread of its own as well as on the window's.
 QMutex mutex;
 QHash<Request, QString> answers;
 QSet<std::pair<QString, QString>> replaced; ///< {named, shown}
-} // namespace
+std::optional<QSet<QString>> installedFaces; ///< case folded
 
-MissingFace missingFacesOf(const std::vector<rtf::CharFormat>& formats)
+// Asking Qt for the family list costs about what asking for one missing face does: once.
+const QSet<QString>& installedLocked()
 {
-    std::vector<const std::string*> faces;
-    for (const rtf::CharFormat& format : formats) {
-        if (std::none_of(faces.begin(), faces.end(), [&](const std::string* face) { return *face == format.fontName; }))
-            faces.push_back(&format.fontName.str());
-        if (faces.size() > kMostFaces)
-            return MissingFace::AsNamed;
+    if (!installedFaces) {
+        installedFaces.emplace();
+        for (const QString& family : QFontDatabase::families()) {
+            installedFaces->insert(family.toCaseFolded());
+            // "Family [Foundry]" where two foundries make a family: the family alone is one too.
+            if (const qsizetype bracket = family.lastIndexOf(QLatin1String(" [")); bracket > 0 && family.endsWith(u']'))
+                installedFaces->insert(family.left(bracket).toCaseFolded());
+        }
     }
-    return MissingFace::ShownAsDrawn;
+    return *installedFaces;
 }
 
-QString shownFace(const QString& face, QFont::StyleHint hint, bool fixedPitch)
+QString askLocked(const QString& face, QFont::StyleHint hint, bool fixedPitch)
 {
-    if (face.isEmpty())
-        return face;
     const Request request {face, int(hint), fixedPitch};
-    const QMutexLocker lock(&mutex);
     if (const auto found = answers.constFind(request); found != answers.constEnd())
         return *found;
     QString shown = face;
-    if (!QFontDatabase::hasFamily(face)) {
+    if (!installedLocked().contains(face.toCaseFolded())) {
         const auto requested = [&](const QString& family) {
             QFont font(family);
             font.setStyleHint(hint);
@@ -72,10 +79,50 @@ QString shownFace(const QString& face, QFont::StyleHint hint, bool fixedPitch)
     return shown;
 }
 
+} // namespace
+
+bool installed(const QString& face)
+{
+    const QMutexLocker lock(&mutex);
+    return installedLocked().contains(face.toCaseFolded());
+}
+
+QString shownFace(const QString& face, QFont::StyleHint hint, bool fixedPitch)
+{
+    if (face.isEmpty())
+        return face;
+    const QMutexLocker lock(&mutex);
+    return askLocked(face, hint, fixedPitch);
+}
+
+QString unknownFaceShown(QFont::StyleHint hint, bool fixedPitch)
+{
+    const QMutexLocker lock(&mutex);
+    const QString shown = askLocked(unknownName(), hint, fixedPitch);
+    return shown == unknownName() ? QString() : shown;
+}
+
 bool showsAs(const QString& named, const QString& shown)
 {
     const QMutexLocker lock(&mutex);
     return replaced.contains({named, shown});
+}
+
+QString DocumentFaces::shown(const QString& face, QFont::StyleHint hint, bool fixedPitch)
+{
+    if (face.isEmpty() || installed(face))
+        return face;
+    auto met = m_missing.find(face);
+    if (met == m_missing.end())
+        met = m_missing.insert(face, m_missing.size() < kMostAsked);
+    if (*met)
+        return shownFace(face, hint, fixedPitch);
+    const QString unknown = unknownFaceShown(hint, fixedPitch);
+    if (unknown.isEmpty())
+        return face;
+    const QMutexLocker lock(&mutex);
+    replaced.insert({face, unknown});
+    return unknown;
 }
 
 } // namespace ShownFaces

@@ -7,31 +7,44 @@
 // of thousands of looks in one missing face answers a key in a quarter of a second. Such a
 // face is shown as the installed face Qt draws it with, asked once for the whole program; the
 // format keeps the face the file names (RichTextBridge::kMetricsFaceProperty) for Save.
-// Asking costs about what Qt's own search costs, so a document that names more than a few
-// dozen faces keeps them all as named, and Qt searches as before.
-
-#include "Document.h"
+//
+// Asking costs about what one of Qt's own searches costs. A document is asked for its first
+// kMostAsked missing faces, in the order it names them; a face past them is shown as Qt draws
+// a name that fontconfig knows nothing of, with the same kind and pitch: what Qt itself draws
+// for such a name, found without a search per name. (Only a name fontconfig has a rule for,
+// such as "Arial" where only a look-alike is installed, is drawn otherwise by Qt; past the
+// first kMostAsked, such a name is shown in its kind's face.) Whether a face is installed is
+// looked up in the list of installed faces, read once.
 
 #include <QFont>
+#include <QHash>
 #include <QString>
-
-#include <vector>
 
 namespace ShownFaces {
 
-/// How a format is given a face this system is missing.
-enum class MissingFace { ShownAsDrawn, AsNamed };
+/// Missing faces a document is asked for before the rest are given as an unknown name is drawn.
+inline constexpr int kMostAsked = 128;
 
-/// Distinct faces a document names past which its missing faces are given as named.
-inline constexpr std::size_t kMostFaces = 64;
-
-/// How the formats of a document with `formats` are given a missing face.
-MissingFace missingFacesOf(const std::vector<rtf::CharFormat>& formats);
+/// True when this system has the face `face` (case aside).
+bool installed(const QString& face);
 
 /// The installed face Qt draws `face` with when it is missing, else `face` itself.
 QString shownFace(const QString& face, QFont::StyleHint hint, bool fixedPitch);
 
+/// The installed face Qt draws a face with that fontconfig knows nothing of, else an empty string.
+QString unknownFaceShown(QFont::StyleHint hint, bool fixedPitch);
+
 /// True when `named` is shown as `shown`: a format shown in `shown` names `named`.
 bool showsAs(const QString& named, const QString& shown);
+
+/// The faces of one document as shown: the first kMostAsked missing ones it names as Qt draws
+/// each, the rest as Qt draws an unknown name. The same face is always given the same answer.
+class DocumentFaces {
+public:
+    QString shown(const QString& face, QFont::StyleHint hint, bool fixedPitch);
+
+private:
+    QHash<QString, bool> m_missing; ///< the missing faces met, true for those asked
+};
 
 } // namespace ShownFaces

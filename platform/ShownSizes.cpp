@@ -57,14 +57,14 @@ double shownPoints(int halfPoints)
 void showOnScale(QTextCharFormat& format, int halfPoints)
 {
     format.setFontPointSize(shownPoints(halfPoints));
-    format.setProperty(kExactSizeProperty, halfPoints);
+    format.setProperty(kExactSizeProperty, exactSizeValue(halfPoints));
 }
 
 int exactHalfPoints(const QTextFormat& format, double points)
 {
     if (!format.hasProperty(kExactSizeProperty))
         return 0;
-    const int exact = format.intProperty(kExactSizeProperty);
+    const int exact = format.property(kExactSizeProperty).toInt();
     return exact > 0 && shownPoints(exact) == points ? exact : 0;
 }
 

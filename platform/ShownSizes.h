@@ -18,6 +18,15 @@ namespace ShownSizes {
 /// The exact size in half points of a run shown at the nearest step of the scale.
 inline constexpr int kExactSizeProperty = QTextFormat::UserProperty + 0x310;
 
+/// The value of kExactSizeProperty for `halfPoints`. Qt's hash of a format adds up its
+/// properties' hashes, and an integer's hash is the integer: formats whose sizes and other
+/// flags add up alike would share a hash, and each use of one be compared with all the others.
+/// A floating-point value hashes well.
+inline double exactSizeValue(int halfPoints)
+{
+    return halfPoints;
+}
+
 /// Distinct faces, sizes, weights, slants and script positions past which sizes are shown on the scale.
 inline constexpr std::size_t kMostLooks = 512;
 

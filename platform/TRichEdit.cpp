@@ -111,6 +111,7 @@ TRichEdit::TRichEdit(QWidget* parent)
 void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
+    keepShownRaisedFonts();
     QTextEdit::paintEvent(event);
     // The labels of the document's lists, which Qt's layout leaves to us.
     QPainter painter(viewport());
@@ -152,6 +153,25 @@ void TRichEdit::keepShownParagraphsShaped()
     }
     if (m_shapedParagraphs.size() > kShapedParagraphs)
         QMetaObject::invokeMethod(this, &TRichEdit::releaseShapedParagraphs, Qt::QueuedConnection);
+}
+
+void TRichEdit::keepShownRaisedFonts()
+{
+    // Only where something else may be shown than at the last look: not at each blink of the caret.
+    const QTextDocument* current = QTextEdit::document();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (current == m_raisedLook.document && current->revision() == m_raisedLook.revision
+        && scrolled == m_raisedLook.scrolled && viewport()->size() == m_raisedLook.size)
+        return;
+    m_raisedLook = {current, current->revision(), scrolled, viewport()->size()};
+    const QRect area = viewport()->rect();
+    const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
+    QTextBlock block = cursorForPosition(area.topLeft()).block();
+    for (int shown = 0; block.isValid() && shown < kShapedParagraphs / 2; block = block.next(), ++shown) {
+        m_raisedFonts.keep(block);
+        if (block == last)
+            break;
+    }
 }
 
 void TRichEdit::releaseShapedParagraphs()

@@ -4,6 +4,8 @@
 // a paragraph or line break as two characters (CR LF), consistently, so a position
 // found in Text() is a valid SelStart.
 
+#include "RaisedFonts.h"
+
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -115,11 +117,20 @@ private:
     /// After a key that made the view follow the caret sideways from `shownFrom`, takes it on by a step.
     void scrollOnInSteps(int shownFrom);
     void keepShownParagraphsShaped();
+    /// Holds the raised fonts of the paragraphs shown (see RaisedFonts.h).
+    void keepShownRaisedFonts();
     void releaseShapedParagraphs();
 
     QList<QTextCursor> m_shapedParagraphs; ///< in the paragraphs that keep their shaped glyphs, oldest first
     QPointer<QTextDocument> m_shapedDocument; ///< the document shown when they were last looked at
     int m_shapedRevision = -1;                ///< and its revision then
+    RaisedFonts m_raisedFonts; ///< those of the paragraphs shown
+    struct {
+        QPointer<const QTextDocument> document;
+        int revision = -1;
+        QPoint scrolled;
+        QSize size;
+    } m_raisedLook; ///< what was shown when the raised fonts were last looked for
 
     // Removing a large document whole (TRichEdit.cpp).
     class WholeRemoval;

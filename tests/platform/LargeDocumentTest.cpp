@@ -3,6 +3,7 @@
 // crash run in a child process with a time limit.
 
 #include "PlainTextIndex.h"
+#include "RaisedFonts.h"
 #include "Rtf.h"
 #include "RichTextBridge.h"
 #include "TRichEdit.h"
@@ -420,6 +421,49 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
             std::_Exit(onScale && exact && step && chosenKept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Raised and lowered text is drawn in a font two thirds of its format's whole size. The editor
+// holds one such font per look its paragraphs show, so that Qt keeps its engine: one for each
+// size, weight and slant, not one for each format, and none for text on the baseline.
+TEST(RaisedFonts, HoldsOneFontPerRaisedLookOfTheParagraph)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    struct Look {
+        double points;
+        QTextCharFormat::VerticalAlignment vertical;
+        bool bold;
+        QColor colour;
+    };
+    for (const Look& look : {
+             Look {12, QTextCharFormat::AlignNormal, false, Qt::black},    // not raised
+             Look {12, QTextCharFormat::AlignSuperScript, false, Qt::black},
+             Look {12, QTextCharFormat::AlignSubScript, false, Qt::black},  // the same font lowered
+             Look {12, QTextCharFormat::AlignSuperScript, false, Qt::red},  // another format, the same font
+             Look {12.2, QTextCharFormat::AlignSuperScript, false, Qt::black}, // Qt scales the whole size
+             Look {20, QTextCharFormat::AlignSuperScript, false, Qt::black},
+             Look {20, QTextCharFormat::AlignSuperScript, true, Qt::black},
+         }) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{QStringLiteral("DejaVu Sans")});
+        format.setFontPointSize(look.points);
+        format.setVerticalAlignment(look.vertical);
+        format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
+        format.setForeground(look.colour);
+        cursor.insertText(QStringLiteral("x"), format);
+    }
+    RaisedFonts fonts;
+    fonts.keep(document.firstBlock());
+    EXPECT_EQ(fonts.size(), 3);
+    fonts.keep(document.firstBlock());
+    EXPECT_EQ(fonts.size(), 3);
+
+    // Another document's paragraph: the fonts of the first are let go.
+    QTextDocument plain;
+    QTextCursor(&plain).insertText(QStringLiteral("plain"));
+    fonts.keep(plain.firstBlock());
+    EXPECT_EQ(fonts.size(), 0);
 }
 
 TEST_F(LargeDocuments, FindsTextFollowsEditsFarApart)

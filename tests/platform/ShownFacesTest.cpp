@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 
 #include <gtest/gtest.h>
 
@@ -86,16 +87,62 @@ TEST(ShownFaces, MissingFacesLookAsBeforeAndAreSavedAsNamed)
     EXPECT_EQ(drawnDocument(shown, {500, 400}), drawnDocument(named, {500, 400}));
 }
 
-// A document naming more faces than are worth asking for keeps them all as named.
-TEST(ShownFaces, ThousandsOfFacesAreGivenAsNamed)
+// Past the first faces a document is asked for, a missing face is shown as Qt draws a name it
+// knows nothing of, without a search of its own: it looks as Qt's own search for it shows it,
+// and Save names it as the file did.
+TEST(ShownFaces, FacesPastTheAskedOnesLookAsBefore)
 {
-    std::vector<rtf::CharFormat> looks;
-    for (std::size_t face = 0; face <= ShownFaces::kMostFaces; ++face)
-        looks.push_back(look("Many Faces " + std::to_string(face), 0, false, false, 24));
-    const rtf::Document model = lines(looks);
+    rtf::Document model;
+    rtf::DocumentBuilder builder(model);
+    for (int face = 0; face < ShownFaces::kMostAsked; ++face) {
+        builder.setCharFormat(look("Asked Face " + std::to_string(face), 0, false, false, 2));
+        builder.appendAscii("ab");
+    }
+    builder.endParagraph();
+    for (const rtf::CharFormat& late : {
+             look("Late Face", 0, false, false, 24),
+             look("Late Roman", 0x12, false, true, 30),   // roman, variable pitch
+             look("Late Mono", 0x31, true, false, 20),    // modern, fixed pitch
+             look(std::string(256, 'G'), 0x20, true, true, 24), // swiss
+             look("Asked Face 3", 0, false, false, 24),   // asked already
+             look("dejavu sans", 0, false, false, 24),    // installed, named in another case
+         }) {
+        builder.setCharFormat(late);
+        builder.appendAscii("Hamburgefonstiv 0123 \xC3\xA9");
+        builder.endParagraph();
+    }
     QTextDocument shown;
     RichTextBridge::fillDocument(shown, model);
-    EXPECT_EQ(QTextCursor(shown.begin()).charFormat().fontFamilies().toStringList().value(0),
-              QStringLiteral("Many Faces 0"));
     EXPECT_TRUE(RichTextBridge::toModel(shown).sameContent(model));
+    for (QTextBlock block = shown.begin().next(); block.isValid(); block = block.next()) {
+        const QString family = QTextCursor(block).charFormat().fontFamilies().toStringList().value(0);
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+    }
+    EXPECT_EQ(QTextCursor(shown.findBlockByNumber(6)).charFormat().fontFamilies().toStringList().value(0),
+              QStringLiteral("dejavu sans"));
+
+    // The same document with every run in the face the file names, for Qt to search.
+    QTextDocument named;
+    RichTextBridge::fillDocument(named, model);
+    struct Run {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = named.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            runs.push_back({fragment.fragment().position(),
+                            fragment.fragment().position() + fragment.fragment().length(),
+                            fragment.fragment().charFormat()});
+    for (Run& run : runs) {
+        QTextCursor cursor(&named);
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        run.format.setFontFamilies(QStringList{run.format.stringProperty(RichTextBridge::kMetricsFaceProperty)});
+        cursor.setCharFormat(run.format);
+    }
+    ASSERT_EQ(QTextCursor(named.findBlockByNumber(5)).charFormat().fontFamilies().toStringList().value(0),
+              QStringLiteral("Asked Face 3"));
+    EXPECT_EQ(drawnDocument(shown, {600, 400}), drawnDocument(named, {600, 400}));
 }

@@ -1,7 +1,9 @@
 // Large and odd-shaped documents in the editor control, action by action: open until shown and
 // until whole,
 // Ctrl+End, a key at the start, the middle and the end, Select all, Delete of everything, its
-// Undo, and Find of a word near the end. Beside each figure the same action in a QTextEdit
+// Undo, and Find of a word near the end; then, in a second child, the layout Qt goes on with
+// between events once the document is shown, left alone until it reaches the end, and a
+// Ctrl+End after it. Beside each figure the same action in a QTextEdit
 // given the same text by Qt's own setPlainText, measured in the same run. Every document is
 // handled in a child process of its own with a time limit, so its peak memory is its own and
 // a document that freezes the editor shows as a time-out instead of stopping the run. Where
@@ -30,6 +32,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -304,10 +308,71 @@ int runPasteChild(const QString& fileName)
     return 0;
 }
 
+// The file opened in `edit`: by the editor's own open when it is `ours`, else as Qt's own
+// plain-text document of the same characters.
+void openFile(QTextEdit& edit, TRichEdit& ours, const QString& fileName)
+{
+    if (&edit == &ours) {
+        ours.LoadFromFile(fileName);
+        return;
+    }
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const rtf::Document model = rtf::readDocument(std::string_view(bytes.constData(), bytes.size()));
+    QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
+    text.replace(QChar(rtf::kParagraphEnd), QLatin1Char('\n'));
+    edit.setPlainText(text);
+}
+
+// The document opened and left alone: Qt goes on laying it out between events. The processor
+// time from the whole document shown until the layout has reached its end, the longest turn
+// of the event loop meanwhile (how long a key pressed then could wait), and a Ctrl+End after.
+int runIdleChild(const QString& way, const QString& fileName)
+{
+    TRichEdit ours;
+    QTextEdit theirs;
+    QTextEdit& edit = way == QLatin1String("editor, idle") ? static_cast<QTextEdit&>(ours) : theirs;
+    showReady(edit);
+    const double openStart = processorSeconds();
+    openFile(edit, ours, fileName);
+    while (ours.filling() && processorSeconds() - openStart < kChildSeconds)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto laidOutToTheEnd = [&edit] {
+        const QTextBlock last = edit.document()->lastBlock();
+        return last.layout() && last.layout()->lineCount() > 0;
+    };
+    // Wakes the loop should the layout have nothing more to ask of it.
+    QTimer wake;
+    wake.start(100);
+    trace("layout between events");
+    const double start = processorSeconds();
+    double longest = 0;
+    while (!laidOutToTheEnd() && processorSeconds() - start < kChildSeconds) {
+        const double turnStart = threadSeconds();
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        longest = std::max(longest, threadSeconds() - turnStart);
+    }
+    std::printf("layout between events\t%.6f\n", processorSeconds() - start);
+    std::printf("layout between events, longest wait\t%.6f\n", longest);
+    std::fflush(stdout);
+    shown(edit);
+    {
+        Timer timer("Ctrl+End, once laid out");
+        press(edit, Qt::Key_End, Qt::ControlModifier);
+        while (!edit.textCursor().atEnd() && processorSeconds() - start < kChildSeconds)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        shown(edit);
+    }
+    return 0;
+}
+
 int runChild(const QString& way, const QString& fileName, const QString& lateWord)
 {
     if (way == QLatin1String("paste"))
         return runPasteChild(fileName);
+    if (way.endsWith(QLatin1String(", idle")))
+        return runIdleChild(way, fileName);
     std::printf("before\t%.1f\n", peakMegabytes());
     TRichEdit ours;
     QTextEdit theirs;
@@ -319,18 +384,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
     const double openStart = processorSeconds();
     const double openThreadStart = threadSeconds();
     trace("open, shown");
-    if (&edit == &ours) {
-        ours.LoadFromFile(fileName);
-    } else {
-        // Qt's own plain-text document of the same characters.
-        QFile file(fileName);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        const rtf::Document model = rtf::readDocument(std::string_view(bytes.constData(), bytes.size()));
-        QString text = QString::fromUtf16(model.text.data(), qsizetype(model.text.size()));
-        text.replace(QChar(rtf::kParagraphEnd), QLatin1Char('\n'));
-        theirs.setPlainText(text);
-    }
+    openFile(edit, ours, fileName);
     shown(edit);
     std::printf("open, shown\t%.6f\n", threadSeconds() - openThreadStart);
     memoryAt("open, shown");
@@ -420,6 +474,7 @@ int runChild(const QString& way, const QString& fileName, const QString& lateWor
 // ---- the table -----------------------------------------------------------------------------
 
 const char* const kRows[] = {"open, shown", "open, whole", "open, longest wait", "Ctrl+End", "Ctrl+End, longest wait",
+                             "layout between events", "layout between events, longest wait", "Ctrl+End, once laid out",
                              "key at the start",    "key in the middle",
                              "key at the end", "Find of a late word", "Select all", "delete all",
                              "its undo"};
@@ -483,12 +538,17 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
     writeFile(fileName, bytes);
     bool oursTimedOut = false;
     bool theirsTimedOut = false;
-    const Figures ours = inChild("editor", fileName, lateWord, oursTimedOut);
-    const Figures theirs = inChild("qt", fileName, lateWord, theirsTimedOut);
+    Figures ours = inChild("editor", fileName, lateWord, oursTimedOut);
+    Figures theirs = inChild("qt", fileName, lateWord, theirsTimedOut);
+    bool idleTimedOut = false;
+    ours.merge(inChild("editor, idle", fileName, "", idleTimedOut));
+    oursTimedOut = oursTimedOut || idleTimedOut;
+    theirs.merge(inChild("qt, idle", fileName, "", idleTimedOut));
+    theirsTimedOut = theirsTimedOut || idleTimedOut;
     bool pasteTimedOut = false;
     const Figures pasted = inChild("paste", fileName, "", pasteTimedOut);
     std::printf("\n%s, %.2f MB\n", title, bytes.size() / 1048576.0);
-    std::printf("  %-22s %12s %12s %8s\n", "action", "editor", "Qt plain", "ratio");
+    std::printf("  %-36s %12s %12s %8s\n", "action", "editor", "Qt plain", "ratio");
     const auto figure = [](const Figures& figures, const char* row, bool timedOut) {
         char text[32];
         if (figures.count(row))
@@ -501,30 +561,30 @@ void printDocument(const char* title, const std::string& bytes, const QString& f
         if (!lateWord && std::strcmp(row, "Find of a late word") == 0)
             continue;
         const bool both = ours.count(row) && theirs.count(row) && theirs.at(row) > 0;
-        std::printf("  %-22s %12s %12s", row, figure(ours, row, oursTimedOut).c_str(),
+        std::printf("  %-36s %12s %12s", row, figure(ours, row, oursTimedOut).c_str(),
                     figure(theirs, row, theirsTimedOut).c_str());
         if (both)
             std::printf(" %8.2f", ours.at(row) / theirs.at(row));
         std::printf("\n");
     }
     // The paste is set beside the editor's own open of the same file.
-    std::printf("  %-22s %12s %12s", "paste of the same", figure(pasted, "paste", pasteTimedOut).c_str(), "");
+    std::printf("  %-36s %12s %12s", "paste of the same", figure(pasted, "paste", pasteTimedOut).c_str(), "");
     if (pasted.count("paste") && ours.count("open, whole") && ours.at("open, whole") > 0)
         std::printf(" %8.2f   (x our open)", pasted.at("paste") / ours.at("open, whole"));
     std::printf("\n");
     const auto memory = [](const Figures& figures) {
         return figures.count("peak memory") ? figures.at("peak memory") - figures.at("before") : 0.0;
     };
-    std::printf("  %-22s %9.1f MB %9.1f MB", "peak memory, added", memory(ours), memory(theirs));
+    std::printf("  %-36s %9.1f MB %9.1f MB", "peak memory, added", memory(ours), memory(theirs));
     if (memory(theirs) > 0)
         std::printf(" %8.2f", memory(ours) / memory(theirs));
     std::printf("   (%.1f x the file)\n", memory(ours) / (bytes.size() / 1048576.0));
     if (withLibreOffice) {
         const double libreOffice = libreOfficeSeconds(fileName);
         if (libreOffice >= 0)
-            std::printf("  %-22s %9.1f s, wall clock\n", "LibreOffice to text", libreOffice);
+            std::printf("  %-36s %9.1f s, wall clock\n", "LibreOffice to text", libreOffice);
         else
-            std::printf("  %-22s %12s\n", "LibreOffice to text", "-");
+            std::printf("  %-36s %12s\n", "LibreOffice to text", "-");
     }
     std::fflush(stdout);
 }

@@ -1,15 +1,14 @@
 #include "LayoutCatchUp.h"
 
+#include "IdleLayout.h"
 #include "InputHold.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -19,22 +18,13 @@ constexpr int kProgressSteps = 1000;
 
 bool laidOut(const QTextBlock& block)
 {
-    return !block.isValid() || !block.isVisible() || (block.layout() && block.layout()->lineCount() > 0);
+    return IdleLayout::laidOut(block);
 }
 
 // Where the layout has come to: the start of the first paragraph up to `goal` not laid out.
 int reachedBefore(const QTextDocument& document, const QTextBlock& goal)
 {
-    int from = 0;
-    int to = goal.blockNumber();
-    while (from < to) {
-        const int middle = from + (to - from) / 2;
-        if (laidOut(document.findBlockByNumber(middle)))
-            from = middle + 1;
-        else
-            to = middle;
-    }
-    return document.findBlockByNumber(from).position();
+    return IdleLayout::firstNotLaidOut(document, goal).position();
 }
 
 } // namespace
@@ -44,6 +34,8 @@ LayoutCatchUp::LayoutCatchUp(QTextEdit& edit)
     , m_edit(&edit)
     , m_hold(new InputHold(this))
 {
+    // Qt's own steps between events are kept small, so that these are too.
+    m_idle = new IdleLayout(edit);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &LayoutCatchUp::step);
     m_edit->installEventFilter(this);
@@ -89,6 +81,7 @@ bool LayoutCatchUp::eventFilter(QObject* watched, QEvent* event)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyPointer = true;
     m_clock.start();
+    m_idle->setStepsTakenElsewhere(true);
     m_timer.start();
     return true;
 }
@@ -96,28 +89,32 @@ bool LayoutCatchUp::eventFilter(QObject* watched, QEvent* event)
 void LayoutCatchUp::step()
 {
     QTextDocument* document = m_edit->document();
-    const int last = document->characterCount() - 1;
-    const int target = std::min(m_target, last);
-    const QTextBlock goal = document->findBlock(target);
-    if (laidOut(goal)) {
-        done();
-        return;
+    QElapsedTimer turn;
+    turn.start();
+    // Qt's smallest steps, as many as fit in a turn of the event loop.
+    do {
+        const int last = document->characterCount() - 1;
+        const QTextBlock goal = document->findBlock(std::min(m_target, last));
+        if (laidOut(goal)) {
+            done();
+            return;
+        }
+        if (!IdleLayout::step(*document)) {
+            done(); // the layout does not go on (the editor hidden meanwhile): the key pays for it
+            return;
+        }
+    } while (turn.elapsed() < IdleLayout::kTurnMs);
+    if (m_clock.elapsed() >= kProgressAfterMs) {
+        const int target = std::max(std::min(m_target, document->characterCount() - 1), 1);
+        const QTextBlock goal = document->findBlock(target);
+        showProgress(double(reachedBefore(*document, goal)) / target);
     }
-    // Asking where the first paragraph not laid out lies has Qt lay out one more of its own
-    // lazy steps from there (up to 200,000 characters; a few hundred ms on formatted text).
-    const QTextBlock next = document->findBlock(reachedBefore(*document, goal));
-    document->documentLayout()->blockBoundingRect(next);
-    if (!laidOut(next)) {
-        done(); // the layout does not go on (the editor hidden meanwhile): the key pays for it
-        return;
-    }
-    if (m_clock.elapsed() >= kProgressAfterMs)
-        showProgress(double(next.position()) / std::max(target, 1));
 }
 
 void LayoutCatchUp::done()
 {
     m_timer.stop();
+    m_idle->setStepsTakenElsewhere(false);
     if (m_busyPointer)
         QGuiApplication::restoreOverrideCursor();
     m_busyPointer = false;

@@ -4,15 +4,17 @@
 // between events. A key that takes the caret where the layout has not come yet (Ctrl+End
 // just after a large file opened) would have Qt lay out everything before it in one go, and
 // on megabytes of text that is seconds of a frozen window. Here such a key is held instead;
-// the layout is brought there one of Qt's own lazy steps at a time, with the event loop
-// turning between them (the window painted, the busy pointer shown, a progress bar after
-// kProgressAfterMs), and then the key goes on, followed by whatever was typed meanwhile.
+// the layout is brought there in Qt's own smallest steps (IdleLayout), a turn's worth at a
+// time, with the event loop turning between them (the window painted, the busy pointer
+// shown, a progress bar after kProgressAfterMs), and then the key goes on, followed by
+// whatever was typed meanwhile.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+class IdleLayout;
 class InputHold;
 class QKeyEvent;
 class QProgressBar;
@@ -46,6 +48,7 @@ private:
 
     QTextEdit* m_edit;
     InputHold* m_hold;
+    IdleLayout* m_idle = nullptr;
     QTimer m_timer;
     QElapsedTimer m_clock;
     int m_target = 0;

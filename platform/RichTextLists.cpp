@@ -220,6 +220,34 @@ QTextTable* outermostTable(const QTextBlock& block)
     return outermost;
 }
 
+bool laidOut(const QTextBlock& block)
+{
+    return !block.isVisible() || (block.layout() != nullptr && block.layout()->lineCount() > 0);
+}
+
+// The first paragraph that may reach into `area`. Qt's hit test finds it where the document is
+// laid out. Where it is not yet (the rest of a large document, laid out between events), a
+// corner that is in no paragraph is answered with one far below, the document's last: the
+// paragraphs laid out are searched instead (starting a little early costs only a look more).
+QTextBlock firstInArea(const QTextDocument& document, const QRectF& area)
+{
+    QAbstractTextDocumentLayout* const layout = document.documentLayout();
+    const QTextBlock hit = document.findBlock(std::max(0, layout->hitTest(area.topLeft(), Qt::FuzzyHit)));
+    if (laidOut(hit))
+        return hit;
+    int from = 0;
+    int to = hit.blockNumber();
+    while (from < to) {
+        const int middle = from + (to - from) / 2;
+        const QTextBlock block = document.findBlockByNumber(middle);
+        if (!laidOut(block) || layout->blockBoundingRect(block).bottom() >= area.top())
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    return document.findBlockByNumber(from);
+}
+
 } // namespace
 
 QString listLabel(const QTextBlock& block)
@@ -230,7 +258,7 @@ QString listLabel(const QTextBlock& block)
 void drawListLabels(QPainter& painter, const QTextDocument& document, const QRectF& area, const QColor& textColour)
 {
     QAbstractTextDocumentLayout* const layout = document.documentLayout();
-    QTextBlock block = document.findBlock(std::max(0, layout->hitTest(area.topLeft(), Qt::FuzzyHit)));
+    QTextBlock block = firstInArea(document, area);
     // The cells of a table row beside the one at the area's top may begin above it: start at the row.
     if (QTextTable* table = outermostTable(block)) {
         const QTextTableCell cell = table->cellAt(block.position());
@@ -244,6 +272,15 @@ void drawListLabels(QPainter& painter, const QTextDocument& document, const QRec
     constexpr int kBlocksPastTheArea = 1000;
     int pastTheArea = 0;
     for (; block.isValid(); block = block.next()) {
+        // Qt has laid out the area before the labels are drawn. A paragraph it has not laid out
+        // is below the area (Qt lays out front to back), or is the empty one before a table,
+        // which Qt neither lays out nor draws. Asking where it lies would have Qt lay the
+        // document out down to it, in one go.
+        if (!laidOut(block)) {
+            if (block.length() > 1)
+                break;
+            continue;
+        }
         const QRectF box = layout->blockBoundingRect(block);
         if (box.top() > area.bottom()) {
             // Below the area: so is everything after it, unless the block is in a table row

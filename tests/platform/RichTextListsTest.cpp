@@ -268,6 +268,48 @@ TEST(RichTextLists, LabelsAreDrawnAsTheFileNumbersThem)
     EXPECT_EQ(shownLabels(shown), (std::vector<std::string>{"(3)", "3.a.", "•", "♦", "(4)"}));
 }
 
+// The labels are drawn once Qt has laid out the area, while the rest of a large document may
+// still wait for its layout between events. Drawing them lays out nothing more: not even where
+// the area's corner is in no paragraph, as the caret's is in the empty one before a table that
+// starts the document, where Qt's hit test answers with the document's last paragraph.
+TEST(RichTextLists, DrawingTheLabelsOfAnAreaLaysOutNothingBelowIt)
+{
+    std::string body = "\\pard\\par\\trowd\\cellx3000\\cellx6000\\pard\\intbl uno\\cell due\\cell\\row";
+    for (int item = 0; item < 6000; ++item)
+        body += "\\pard\\fi-360\\li720\\ls1 " + std::string(60, 'x') + "\\par\n";
+    const std::optional<rtf::Document> model = rtf::readRtf(std::string("{\\rtf1\\ansi") + kOutlineTable + body + "}");
+    ASSERT_TRUE(model);
+    TRichEdit editor;
+    editor.resize(533, 300);
+    editor.show();
+    editor.setContent(*model);
+    editor.viewport()->repaint();
+    QTextDocument& document = *editor.document();
+    const auto wholeLaidOut = [&document] { return document.lastBlock().layout()->lineCount() > 0; };
+    ASSERT_FALSE(wholeLaidOut());
+    const auto labels = [&document](const QRectF& area) {
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        RichTextBridge::drawListLabels(painter, document, area, Qt::black);
+        return image;
+    };
+    const QRectF view(editor.viewport()->rect());
+    const QImage shown = labels(view);
+    const QRect caret = editor.cursorRect(QTextCursor(&document));
+    for (const QRectF area : {QRectF(caret), QRectF(0, 0, 10, 10), QRectF(4, 4, 1, 19)}) {
+        labels(area);
+        EXPECT_FALSE(wholeLaidOut()) << area.x() << "," << area.y();
+    }
+    // The same labels as once the whole document is laid out, and some are there.
+    document.documentLayout()->documentSize();
+    ASSERT_TRUE(wholeLaidOut());
+    EXPECT_EQ(shown, labels(view));
+    QImage blank(shown.size(), shown.format());
+    blank.fill(Qt::white);
+    EXPECT_NE(shown, blank);
+}
+
 // Every real file's list paragraphs show the labels the model numbers, which are those Word
 // wrote beside them (word2013-outline-list: "b.", wordmac-list-styles: "1.3.2.1." "1.4.").
 TEST(RichTextLists, RealFilesShowTheLabelsTheirProducersWrote)

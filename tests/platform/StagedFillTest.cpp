@@ -3,11 +3,13 @@
 // must not freeze the window: it is held, and done in order once the whole document is shown.
 // A key that needs the layout of text not laid out yet waits for it in the same way.
 
+#include "IdleLayout.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 #include "StagedFill.h"
 #include "TRichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -307,6 +309,60 @@ TEST(LayoutCatchUp, CtrlEndWaitsForTheLayoutInSlicesAndWhatWasTypedFollows)
         {
             alarm(120);
             std::_Exit(ctrlEndWaitsForTheLayoutInSlices(model, int(whole.size())) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A document shown and left alone is laid out by Qt between events. Qt's own steps double up
+// to 200,000 characters; answered here, they stay at Qt's smallest all the way, and the layout
+// they reach the end with is the one Qt makes in one go.
+bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
+{
+    const auto showWith = [&model](TRichEdit& editor) {
+        editor.resize(533, 300);
+        editor.show();
+        QApplication::processEvents();
+        editor.setContent(model);
+    };
+    TRichEdit editor;
+    showWith(editor);
+    QTextDocument& document = *editor.document();
+    const QTextBlock last = document.lastBlock();
+    const auto reached = [&document, &last] { return IdleLayout::firstNotLaidOut(document, last).position(); };
+    QTimer wake;
+    wake.start(50);
+    while (reached() < document.characterCount() / 2)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Halfway, Qt's own step would be 128,000 characters or more.
+    const int before = reached();
+    const bool stepped = IdleLayout::step(document);
+    const int step = reached() - before;
+    while (!IdleLayout::laidOut(last))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const QRectF paced = document.documentLayout()->blockBoundingRect(last);
+    const QSizeF pacedSize = document.documentLayout()->documentSize();
+
+    TRichEdit direct;
+    showWith(direct);
+    const QSizeF directSize = direct.document()->documentLayout()->documentSize();
+    const QRectF directLast = direct.document()->documentLayout()->blockBoundingRect(direct.document()->lastBlock());
+    if (!stepped || step <= 0 || step > 50000 || paced != directLast || pacedSize != directSize) {
+        std::fprintf(stderr, "stepped %d by %d characters; last paragraph at %g,%g (%gx%g) against %g,%g (%gx%g)\n",
+                     stepped, step, paced.x(), paced.y(), paced.width(), paced.height(), directLast.x(), directLast.y(),
+                     directLast.width(), directLast.height());
+        return false;
+    }
+    return true;
+}
+
+TEST(LayoutCatchUp, TheLayoutBetweenEventsGoesInSmallStepsToQtsOwnResult)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const rtf::Document model = read(header() + paragraphs(0, 8000) + "}");
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            std::_Exit(layoutBetweenEventsStaysInSmallSteps(model) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

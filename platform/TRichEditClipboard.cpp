@@ -431,12 +431,12 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
         holdCaret(qsizetype(model->text.size()));
         RichTextBridge::insertDocument(cursor, *model);
     } else if (std::optional<rtf::Picture> picture = pictureFrom(source)) {
-        rtf::Document model;
+        rtf::Document pictureOnly;
         {
-            rtf::DocumentBuilder builder(model);
+            rtf::DocumentBuilder builder(pictureOnly);
             builder.appendPicture(std::move(*picture));
         }
-        RichTextBridge::insertDocument(cursor, model);
+        RichTextBridge::insertDocument(cursor, pictureOnly);
     } else {
         QTextDocumentFragment fragment;
         if (source->hasHtml())

@@ -95,6 +95,23 @@ QByteArray oneLine(qsizetype bytes)
     return line;
 }
 
+// `count` lines of a numbered list, as a text file has them.
+QByteArray numberedLines(int count)
+{
+    QByteArray lines;
+    for (int line = 0; line < count; ++line)
+        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    return lines;
+}
+
+// The text Find searches, read from the document again instead of kept up with its edits.
+QString textReadAgain(const TRichEdit& editor)
+{
+    const QTextDocument& document = *editor.document();
+    const int length = document.characterCount() - 1;
+    return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
+}
+
 class LargeDocuments : public ::testing::Test {
 protected:
     void SetUp() override
@@ -471,19 +488,13 @@ TEST_F(LargeDocuments, FindsTextFollowsEditsFarApart)
     // Long lines shown broken, then lines: edits at the end, the start, inside a broken line and
     // removals before what was typed; after each, the text Find searches is the text shown.
     const QByteArray words = oneLine(RichTextBridge::kLongestLine * 5);
-    QByteArray lines;
-    for (int line = 0; line < 3000; ++line)
-        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    const QByteArray lines = numberedLines(3000);
     writeBytes(path("mixed.txt"), words + "\r\n" + lines + words);
     ShownEditor shown;
     TRichEdit& editor = shown.editor;
     editor.LoadFromFile(path("mixed.txt"));
     shown.settle();
-    const auto whole = [&editor] {
-        const QTextDocument& document = *editor.document();
-        const int length = document.characterCount() - 1;
-        return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
-    };
+    const auto whole = [&editor] { return textReadAgain(editor); };
     ASSERT_EQ(editor.Text(), whole());
     struct Edit {
         const char* where;
@@ -569,19 +580,13 @@ TEST_F(LargeDocuments, FindsTextFollowsManyEditsGatheredBetweenSearches)
     // Edits pile up between two searches: apart, beside one another, overlapping, removing
     // across several earlier ones, with paragraph ends typed and removed; the text Find searches
     // is then the text shown, also after more edits than are gathered one by one.
-    QByteArray lines;
-    for (int line = 0; line < 400; ++line)
-        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    const QByteArray lines = numberedLines(400);
     writeBytes(path("lines.txt"), lines);
     ShownEditor shown;
     TRichEdit& editor = shown.editor;
     editor.LoadFromFile(path("lines.txt"));
     shown.settle();
-    const auto whole = [&editor] {
-        const QTextDocument& document = *editor.document();
-        const int length = document.characterCount() - 1;
-        return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
-    };
+    const auto whole = [&editor] { return textReadAgain(editor); };
     ASSERT_EQ(editor.Text(), whole());
     std::mt19937 random(7);
     const QString typings[] = {QStringLiteral("x"), QStringLiteral("nuovo"), QStringLiteral("a\u2029b"), QString()};
@@ -611,9 +616,7 @@ TEST_F(LargeDocuments, TypingInManyPlacesChangesTheDocumentOnlyByWhatIsTyped)
     // The paragraphs shown while typing keep their shaped glyphs, and give them back once many
     // places have been typed in: giving them back must not lay the document out again, which
     // would place every paragraph after each one again, nor leave more of them shaped.
-    QByteArray lines;
-    for (int line = 0; line < 3000; ++line)
-        lines += "riga " + QByteArray::number(line) + " di un elenco\r\n";
+    const QByteArray lines = numberedLines(3000);
     writeBytes(path("lines.txt"), lines);
     ShownEditor shown;
     TRichEdit& editor = shown.editor;

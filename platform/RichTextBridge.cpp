@@ -304,7 +304,8 @@ bool isSpecial(char16_t character)
 enum class Placement { ReplaceAll, AtCursor };
 
 // Inserts the text of one line at a cursor and breaks it softly wherever it would grow past
-// kLongestLine, after a space where one is near.
+// kLongestLine, after a space where one is near. A line told to be over-long is broken also
+// where a display line would hold more than kMostRunsInBrokenLine changes of format.
 class LineWriter {
 public:
     explicit LineWriter(QTextCursor& cursor)
@@ -320,6 +321,14 @@ public:
 
     void insert(std::u16string_view text, const QTextCharFormat& format)
     {
+        if (text.empty())
+            return;
+        if (&format != m_lastFormat) {
+            // A format of its own: the callers keep one object per format.
+            m_lastFormat = &format;
+            if (m_overLong && ++m_runs > kMostRunsInBrokenLine && m_length > 0)
+                breakSoftly(format);
+        }
         while (!text.empty()) {
             const std::size_t room = std::size_t(kLongestLine - std::min(m_length, kLongestLine));
             if (text.size() <= room) {
@@ -339,7 +348,9 @@ public:
     }
 
     /// A new paragraph has started.
-    void started() { m_length = 0; }
+    void started() { m_length = 0; m_runs = 0; m_overLong = false; }
+    /// The paragraph the cursor is in will have `length` characters more than it has.
+    void expect(std::size_t length) { m_overLong = std::size_t(m_length) + length > std::size_t(kLongestLine); }
     /// Something of `count` characters was inserted besides text.
     void added(int count) { m_length += count; }
 
@@ -359,10 +370,14 @@ private:
         m_cursor.insertBlock(m_cursor.blockFormat(), soft);
         m_cursor.document()->setProperty(kSoftBreaksMark, true);
         m_length = 0;
+        m_runs = 1;
     }
 
     QTextCursor& m_cursor;
-    int m_length; ///< characters of the paragraph the cursor is in, before it
+    int m_length; ///< characters of the display line the cursor is in, before it
+    int m_runs = 0; ///< changes of format in that display line
+    bool m_overLong = false; ///< the paragraph is longer than kLongestLine
+    const QTextCharFormat* m_lastFormat = nullptr;
 };
 
 // Writes the model at the cursor. The converted formats are kept per model index, so a
@@ -392,6 +407,7 @@ public:
         }
         std::size_t paragraph = 0;
         std::size_t picture = 0;
+        expectParagraphFrom(0);
         std::optional<tables::TableWriter> tables;
         if (!m_document.tables.empty())
             tables.emplace(m_document);
@@ -472,6 +488,7 @@ private:
                 if (tables && tables->startParagraph(m_cursor, paragraph, fresh))
                     m_cursor.setBlockFormat(blockFormat(paragraph));
                 m_line.started();
+                expectParagraphFrom(position + 1);
             } else if (character == rtf::kObject) {
                 // A picture stays shown, hidden or not.
                 if (picture < m_document.pictures.size())
@@ -486,6 +503,14 @@ private:
         }
         if (end > pending)
             put(std::u16string_view(text).substr(pending, end - pending), format, hidden);
+    }
+
+    // Tells the line writer how long the paragraph that starts at `position` of the text is.
+    void expectParagraphFrom(std::size_t position)
+    {
+        const std::u16string& text = m_document.text;
+        const std::size_t end = text.find(rtf::kParagraphEnd, position);
+        m_line.expect((end == std::u16string::npos ? text.size() : end) - std::min(position, text.size()));
     }
 
     bool isHidden(std::uint32_t index) const

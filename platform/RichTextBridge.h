@@ -45,6 +45,11 @@ enum Property {
 /// costs more than a frame, past some millions its memory overflows.
 inline constexpr int kLongestLine = 4096;
 
+/// The most changes of format one display line of an over-long line holds: Qt shapes every run
+/// of one format on its own, again at every key, so a line of thousands of looks costs a key more
+/// than a frame even when it is short of kLongestLine. Lines that are not over-long keep all theirs.
+inline constexpr int kMostRunsInBrokenLine = 1024;
+
 /// Gives `format` the face `face`, with the RTF charset and pitch that go with it: the one way to
 /// set a face, so that a charset and pitch are never read back for a face they do not belong to.
 /// A face the user chose is given as chosen; a file's missing faces are given as `shownFaces` shows them.

@@ -187,6 +187,54 @@ TEST_F(LargeDocuments, OverLongLineIsShownBrokenYetReadSearchedAndSavedWhole)
     EXPECT_EQ(editor.Text(), text.left(cut) + QLatin1String("\r\na") + text.mid(cut));
 }
 
+TEST_F(LargeDocuments, OverLongLineOfManyLooksIsShownInLinesOfFewerLooks)
+{
+    // One letter in each look, bold and slanted by turns: a paragraph short of the longest line
+    // keeps all its looks in one line; a longer one is shown in lines of at most so many looks,
+    // and is still one line of the text and of Save.
+    const auto looks = [](int letters) {
+        QByteArray rtf;
+        for (int letter = 0; letter < letters; ++letter)
+            rtf += letter % 2 ? "{\\i b}" : "{\\b a}";
+        return rtf;
+    };
+    const auto letters = [](int count) {
+        QString text;
+        for (int letter = 0; letter < count; ++letter)
+            text += letter % 2 ? QLatin1Char('b') : QLatin1Char('a');
+        return text;
+    };
+    const int shortLength = RichTextBridge::kLongestLine - 96;
+    const int longLength = RichTextBridge::kMostRunsInBrokenLine * 4 + 10;
+    writeBytes(path("looks.rtf"), "{\\rtf1\\ansi " + looks(shortLength) + "\\par " + looks(longLength) + "}");
+    ShownEditor shown;
+    TRichEdit& editor = shown.editor;
+    editor.LoadFromFile(path("looks.rtf"));
+    shown.settle();
+
+    const QTextDocument& document = *editor.document();
+    EXPECT_EQ(document.firstBlock().length() - 1, shortLength);
+    int lines = 0;
+    for (QTextBlock block = document.firstBlock().next(); block.isValid(); block = block.next()) {
+        int runs = 0;
+        for (QTextBlock::iterator run = block.begin(); !run.atEnd(); ++run)
+            ++runs;
+        EXPECT_LE(runs, RichTextBridge::kMostRunsInBrokenLine) << "display line " << lines;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 5);
+    const QString text = letters(shortLength) + QLatin1String("\r\n") + letters(longLength);
+    EXPECT_EQ(editor.Text(), text);
+
+    editor.SaveToFile(path("looks-saved.rtf"));
+    QFile saved(path("looks-saved.rtf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = saved.readAll();
+    const std::optional<rtf::Document> model = rtf::readRtf(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->paragraphCount(), 2u);
+}
+
 TEST_F(LargeDocuments, FileOfOneHugeLineOpensAndTakesKeysWithoutCrashing)
 {
     // A line of 24 MB: Qt's line layout needs gigabytes for it, and from some size crashes.

@@ -99,23 +99,27 @@ StagedFill::~StagedFill()
 
 bool StagedFill::worthStaging(const rtf::Document& document)
 {
-    return document.text.size() >= kStagedFrom;
+    return document.text.size() >= kStagedFrom || document.charFormats.size() >= kStagedFromFormats;
 }
 
 rtf::Document StagedFill::firstScreens(const rtf::Document& document)
 {
     const std::u16string& text = document.text;
+    // Where the runs the first screens may hold end.
+    const std::size_t runsEnd =
+        document.runs.size() > kFirstScreensRuns ? document.runs[kFirstScreensRuns].start : text.size();
     // Where each paragraph before the cut ends; a paragraph too long to wait for is cut inside.
     std::vector<std::size_t> ends;
     std::size_t cut = text.size();
     for (std::size_t position = 0; position < text.size(); ++position) {
         if (text[position] == rtf::kParagraphEnd) {
-            if (position >= kFirstScreens) {
+            if (position >= kFirstScreens || position >= runsEnd) {
                 cut = position;
                 break;
             }
             ends.push_back(position);
-        } else if (position >= 4 * kFirstScreens && !isHighSurrogate(text[position - 1])) {
+        } else if ((position >= 4 * kFirstScreens || position >= runsEnd) && position > 0
+                   && !isHighSurrogate(text[position - 1])) {
             cut = position;
             break;
         }

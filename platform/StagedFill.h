@@ -29,10 +29,15 @@ class QWidget;
 
 class StagedFill : public QObject {
 public:
-    /// Documents of fewer characters are built at once.
+    /// Documents of fewer characters are built at once...
     static constexpr std::size_t kStagedFrom = std::size_t(1) << 18;
-    /// About how many characters the first screens' document holds.
+    /// ...unless they have this many formats: Qt stores, hashes and resolves the font of each
+    /// format its document holds, which costs as much as some hundreds of characters each.
+    static constexpr std::size_t kStagedFromFormats = std::size_t(1) << 13;
+    /// About how many characters the first screens' document holds...
     static constexpr std::size_t kFirstScreens = std::size_t(1) << 14;
+    /// ...and the most runs of one format.
+    static constexpr std::size_t kFirstScreensRuns = std::size_t(1) << 13;
     static constexpr int kProgressAfterMs = 400;
 
     /// `show` puts a complete document in place of the one shown (which it then owns).
@@ -43,7 +48,8 @@ public:
     static bool worthStaging(const rtf::Document& document);
     /// The start of `document`, up to a paragraph end near kFirstScreens characters, with
     /// the formats, pictures, lists and whole tables it uses; a table cut by that end is
-    /// left out, with what follows it. A paragraph too long to wait for its end is cut inside;
+    /// left out, with what follows it. A paragraph too long to wait for its end (in characters
+    /// or in runs) is cut inside;
     /// its display breaks (RichTextBridge::kLongestLine) may then fall differently near the cut.
     static rtf::Document firstScreens(const rtf::Document& document);
 

@@ -213,6 +213,18 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
     return passed;
 }
 
+// `letters` letters, bold and slanted by turns, a paragraph end after every `line` of them.
+std::string looksByTurns(std::size_t letters, std::size_t line = 0)
+{
+    std::string rtfText;
+    for (std::size_t letter = 0; letter < letters; ++letter) {
+        rtfText += letter % 2 ? "{\\i b}" : "{\\b a}";
+        if (line != 0 && letter % line == line - 1)
+            rtfText += "\\par ";
+    }
+    return rtfText;
+}
+
 TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
 {
     constexpr std::size_t screens = StagedFill::kFirstScreens;
@@ -226,6 +238,10 @@ TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
     const Case cases[] = {
         {"paragraphs", header() + paragraphs(0, 2000) + "}", 0, screens, screens + 200},
         {"one long line", header() + std::string(20 * screens, 'x') + "}", 0, 4 * screens, 4 * screens},
+        {"one line of a look per letter", header() + looksByTurns(3 * screens) + "}", 0, StagedFill::kFirstScreensRuns,
+         StagedFill::kFirstScreensRuns},
+        {"paragraphs of a look per letter", header() + looksByTurns(3 * screens, 100) + "}", 0,
+         StagedFill::kFirstScreensRuns - 101, StagedFill::kFirstScreensRuns + 101},
         {"a small table early", header() + paragraphs(0, 3) + table(2, 10) + paragraphs(3, 2000) + "}", 1, screens,
          screens + 200},
         {"a table across the cut", header() + paragraphs(0, 3) + table(40, screens / 40) + paragraphs(3, 200) + "}", 0,
@@ -249,6 +265,28 @@ TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
         const QString shownWhole = plainOf(whole);
         EXPECT_TRUE(shownWhole.startsWith(shownFirst)) << c.shape;
     }
+}
+
+TEST(FirstScreens, AreWorthShowingForLongOrManyFormattedDocuments)
+{
+    // Qt's cost of a document grows with its characters and with its formats.
+    // Each size under three looks: a file's sizes go up to 3,276 half points.
+    std::string manyFormats = header();
+    for (const char* look : {"", "\\b", "\\i"})
+        for (int size = 1; size <= 3000; ++size)
+            manyFormats += "{\\fs" + std::to_string(size) + look + " x}";
+    const struct {
+        const char* shape;
+        std::string rtfText;
+        bool worth;
+    } cases[] = {
+        {"a short letter", header() + paragraphs(0, 20) + "}", false},
+        {"a long report", header() + paragraphs(0, 6000) + "}", true},
+        {"a short line of a look per letter", header() + looksByTurns(StagedFill::kStagedFromFormats) + "}", false},
+        {"a short line of a size and look per letter", manyFormats + "}", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StagedFill::worthStaging(read(c.rtfText)), c.worth) << c.shape;
 }
 
 TEST_F(StagedOpen, WhatIsDoneDuringTheFillFindsTheWholeDocument)

@@ -2,6 +2,7 @@
 
 #include "IdleLayout.h"
 #include "InputHold.h"
+#include "ShownLayout.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -57,6 +58,9 @@ int LayoutCatchUp::needsLayoutTo(const QTextEdit& edit, const QKeyEvent& key)
     const QTextDocument* document = edit.document();
     // A document with no page size is not laid out at all.
     if (!document || !edit.isVisible() || document->pageSize().isNull())
+        return -1;
+    // That layout lays out wherever the caret goes, at once.
+    if (ShownLayout::of(document))
         return -1;
     if (!key.matches(QKeySequence::MoveToEndOfDocument) && !key.matches(QKeySequence::SelectEndOfDocument))
         return -1;

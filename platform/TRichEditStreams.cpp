@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "FileWriter.h"
 #include "LayoutCatchUp.h"
+#include "ShownLayout.h"
 #include "RichTextBridge.h"
 #include "Rtf.h"
 #include "StagedFill.h"
@@ -164,6 +165,12 @@ void TRichEdit::showFilled(QTextDocument* filled)
     QPointer<QTextDocument> previous = QTextEdit::document();
     filled->setParent(this);
     m_printLayout.reset();
+    // A large document lays out what is shown, not everything up to it.
+    if (ShownLayout::suits(*filled)) {
+        auto* layout = new ShownLayout(filled);
+        filled->setDocumentLayout(layout);
+        layout->setView(this);
+    }
     setDocument(filled);
     // The first screens are the whole document's start: the same positions show the same text.
     const int last = filled->characterCount() - 1;

@@ -499,31 +499,32 @@ int ShownLayout::pageCount() const
     return 1;
 }
 
-int ShownLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
+int ShownLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) const
 {
+    // Qt's layout takes the point in its own units first.
+    const QPointF point(real(fixed(where.x())), real(fixed(where.y())));
     ensureRows();
     const QTextDocument* doc = document();
     if (m_rows.empty() || doc->pageSize().isNull())
         return 0;
-    const int row = rowAt(fixed(point.y()));
-    const QTextBlock block = doc->findBlockByNumber(row);
-    if (!block.isValid())
-        return 0;
-    if (!m_rows[std::size_t(row)].laid)
-        layAround(row, block);
-    place(row, block);
-
-    const QTextLayout* layout = block.layout();
-    QRectF textRect = layout->boundingRect();
-    textRect.translate(layout->position());
-    int position = block.position();
-    bool exact = false;
-    if (point.y() < textRect.top() - block.blockFormat().topMargin()) {
-        // In the margin above: the paragraph's start.
-    } else if (point.y() > textRect.bottom()) {
-        position += block.length();
-    } else {
+    enum class Hit { Before, After, Inside, Exact };
+    // Where `point` falls in one paragraph, as Qt's layout tells it.
+    const auto hitIn = [&](int row, const QTextBlock& block, int* position) {
+        if (!m_rows[std::size_t(row)].laid)
+            layAround(row, block);
+        place(row, block);
+        const QTextLayout* layout = block.layout();
+        QRectF textRect = layout->boundingRect();
+        textRect.translate(layout->position());
+        *position = block.position();
+        if (point.y() < textRect.top() - block.blockFormat().topMargin())
+            return Hit::Before;
+        if (point.y() > textRect.bottom()) {
+            *position += block.length();
+            return Hit::After;
+        }
         const QPointF inside = point - layout->position();
+        Hit hit = Hit::Inside;
         int offset = 0;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
@@ -533,19 +534,48 @@ int ShownLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) con
             } else if (lineRect.bottom() <= inside.y()) {
                 offset = qMax(offset, line.textStart() + line.textLength());
             } else {
-                exact = lineRect.left() <= inside.x() && lineRect.right() >= inside.x();
+                if (lineRect.left() <= inside.x() && lineRect.right() >= inside.x())
+                    hit = Hit::Exact;
                 offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter
                                                                              : QTextLine::CursorBetweenCharacters);
                 break;
             }
         }
-        position += offset;
+        *position += offset;
+        return hit;
+    };
+    // Qt takes the first paragraph the point is in, the upper one on the line between two.
+    // Lines of a fixed height reach out of their paragraph's place, above and below: the
+    // paragraphs around are asked too, in order.
+    constexpr int kReaching = 4;
+    const int row = rowAt(fixed(point.y()));
+    const int first = std::max(0, row - kReaching);
+    const int lastRow = std::min(int(m_rows.size()) - 1, row + kReaching);
+    QTextBlock block = doc->findBlockByNumber(first);
+    if (!block.isValid())
+        return 0;
+    int position = block.position();
+    Hit hit = Hit::Before;
+    QTextBlock hitBlock = block;
+    for (int at = first; at <= lastRow && block.isValid(); ++at, block = block.next()) {
+        int found = 0;
+        const Hit here = hitIn(at, block, &found);
+        if (here >= Hit::Inside) {
+            hit = here;
+            position = found;
+            hitBlock = block;
+            break;
+        }
+        if (here == Hit::After && found > position) {
+            hit = here;
+            position = found;
+        }
     }
-    if (accuracy == Qt::ExactHit && !exact)
+    if (accuracy == Qt::ExactHit && hit != Hit::Exact)
         return -1;
     int last = doc->rootFrame()->lastPosition();
-    if (!layout->preeditAreaText().isEmpty())
-        last += int(layout->preeditAreaText().length());
+    if (!hitBlock.layout()->preeditAreaText().isEmpty())
+        last += int(hitBlock.layout()->preeditAreaText().length());
     return std::clamp(position, 0, last);
 }
 
@@ -581,10 +611,11 @@ void ShownLayout::draw(QPainter* painter, const PaintContext& context)
     if (background != Qt::NoBrush && context.clip.isValid())
         fillBackground(painter, context.clip, background, context.clip.topLeft());
 
-    // With lines unwrapped, the text area reaches across the view as well as across the text.
+    // With lines unwrapped, the text area reaches across the view as well as across the text,
+    // the view's width from its left edge as Qt's layout takes it.
     QSizeF size = documentSize();
-    if (doc->pageSize().width() == 0 && context.clip.isValid())
-        size.setWidth(qMax(size.width(), context.clip.right()));
+    if (doc->pageSize().width() == 0 && m_view)
+        size.setWidth(qMax(size.width(), qreal(m_view->viewport()->rect().right())));
     const QRectF area = QRectF(QPointF(0, 0), size).adjusted(real(m_frame.leftMargin), 0, -real(m_frame.rightMargin), 0);
     const QRectF clipRect = context.clip.isValid() ? (context.clip & area) : area;
 

@@ -1,0 +1,244 @@
+// The layout of large documents that lays out only what is shown: once whole, every paragraph
+// stands where Qt's layout puts it, whatever was laid out first and whatever was edited.
+
+#include "Rtf.h"
+#include "RichTextBridge.h"
+#include "ShownLayout.h"
+#include "TRichEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<QTextDocument> documentOf(const QByteArray& rtf)
+{
+    auto document = std::make_unique<QTextDocument>();
+    RichTextBridge::fillDocument(*document, rtf::readDocument(std::string_view(rtf.constData(), std::size_t(rtf.size()))));
+    return document;
+}
+
+// The page as the editor sets it: lines unwrapped (no width), or wrapped at a width.
+void setPage(QTextDocument& document, qreal width)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(width == 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPageSize(QSizeF(width, -1));
+}
+
+ShownLayout* shownLayoutOn(QTextDocument& document)
+{
+    auto* layout = new ShownLayout(&document);
+    document.setDocumentLayout(layout);
+    return layout;
+}
+
+QImage drawn(QTextDocument& document, const QRectF& area, int selectionStart, int selectionEnd, int caret)
+{
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = area;
+    context.cursorPosition = caret;
+    QAbstractTextDocumentLayout::Selection selection;
+    selection.cursor = QTextCursor(&document);
+    selection.cursor.setPosition(selectionStart);
+    selection.cursor.setPosition(selectionEnd, QTextCursor::KeepAnchor);
+    selection.format.setBackground(Qt::darkBlue);
+    selection.format.setForeground(Qt::white);
+    context.selections.append(selection);
+    document.documentLayout()->draw(&painter, context);
+    return image;
+}
+
+// Compares the shown layout of `shown` with Qt's of `qt`, the same text: the places of every
+// paragraph and line, the size, what a point hits, and the pixels drawn.
+void expectSameLayout(QTextDocument& qt, QTextDocument& shown, const std::string& name)
+{
+    ASSERT_TRUE(ShownLayout::of(&shown)) << name;
+    ShownLayout::of(&shown)->finish();
+    QAbstractTextDocumentLayout* theirs = qt.documentLayout();
+    QAbstractTextDocumentLayout* ours = shown.documentLayout();
+    ASSERT_EQ(qt.blockCount(), shown.blockCount()) << name;
+    EXPECT_EQ(theirs->documentSize(), ours->documentSize()) << name;
+    QTextBlock mine = shown.begin();
+    for (QTextBlock block = qt.begin(); block.isValid(); block = block.next(), mine = mine.next()) {
+        ASSERT_EQ(theirs->blockBoundingRect(block), ours->blockBoundingRect(mine)) << name << " paragraph " << block.blockNumber();
+        const QTextLayout* a = block.layout();
+        const QTextLayout* b = mine.layout();
+        ASSERT_EQ(a->lineCount(), b->lineCount()) << name << " paragraph " << block.blockNumber();
+        for (int i = 0; i < a->lineCount(); ++i)
+            ASSERT_EQ(a->lineAt(i).naturalTextRect(), b->lineAt(i).naturalTextRect()) << name << " paragraph " << block.blockNumber();
+    }
+    const QSizeF size = theirs->documentSize();
+    for (qreal y = -5; y < size.height() + 10; y += 7.3)
+        for (qreal x : {-3.0, 2.0, 40.5, 133.0, size.width() + 4})
+            for (Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit})
+                ASSERT_EQ(theirs->hitTest(QPointF(x, y), accuracy), ours->hitTest(QPointF(x, y), accuracy))
+                    << name << " at " << x << ", " << y;
+    const int length = qt.characterCount() - 1;
+    const QRectF area(0, 0, 700, std::min<qreal>(size.height(), 900));
+    EXPECT_TRUE(drawn(qt, area, length / 5, length / 2, length / 3) == drawn(shown, area, length / 5, length / 2, length / 3))
+        << name;
+}
+
+// Paragraphs of every look the reader gives: spacing, indents, alignments, line spacings,
+// lists, raised text, tabs, breaks of line and a picture.
+const char* const kLooks = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}{\f1 DejaVu Sans Mono;}}
+{\colortbl;\red200\green0\blue0;\red230\green230\blue250;}
+\pard\sb240\sa120 Primo paragrafo con spazio sopra e sotto.\par
+\pard\li720\fi-360 Rientro sporgente\tab con una tabulazione.\par
+\pard\qc Centrato\par\pard\qr A destra\par\pard\qj Giustificato su una riga sola.\par
+\pard\sl480\slmult1 Interlinea doppia\line seconda riga della stessa.\par
+\pard\sl-400\slmult0 Interlinea esatta\par\pard\sl600\slmult0 Interlinea minima\par
+\pard\cbpat2 Sfondo colorato\par
+\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta .}}\fi-360\li720 Elenco uno\par
+{\pntext 2.\tab}Elenco due\par
+\pard{\fs48 Grande} e {\super alto}{\sub basso} {\f1 mono}\par
+\pard\par\pard{\cf1 Rosso} in fondo.\par
+{\pict\pngblip\picw4\pich4\picwgoal240\pichgoal240
+89504e470d0a1a0a0000000d4948445200000004000000040802000000269309290000001049444154789c6338212707470cc47100b16310413b4b63820000000049454e44ae426082}\par
+})";
+
+} // namespace
+
+TEST(ShownLayout, LaysOutEveryParagraphWhereQtsLayoutDoes)
+{
+    std::vector<std::pair<std::string, QByteArray>> sources = {{"looks", QByteArray(kLooks)}};
+    const std::filesystem::path folder = std::filesystem::path(ZNS_TEST_DATA) / "realworld";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".rtf")
+            continue;
+        QFile file(QString::fromStdString(entry.path().string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        sources.emplace_back(entry.path().filename().string(), file.readAll());
+    }
+    int compared = 0;
+    for (const auto& [name, rtf] : sources) {
+        const auto qt = documentOf(rtf);
+        if (!qt->rootFrame()->childFrames().isEmpty())
+            continue;
+        for (qreal width : {0.0, 300.0}) {
+            const auto shown = documentOf(rtf);
+            shownLayoutOn(*shown);
+            setPage(*qt, width);
+            setPage(*shown, width);
+            expectSameLayout(*qt, *shown, name + (width == 0 ? " unwrapped" : " wrapped"));
+        }
+        ++compared;
+    }
+    // Most of the real files have no table.
+    EXPECT_GT(compared, 100);
+}
+
+TEST(ShownLayout, StaysWhereQtsLayoutIsThroughEdits)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 400; ++i)
+        rtf += (i % 7 == 0 ? "\\pard\\sb120\\sa60 " : "\\pard ") + QByteArray(i % 5 == 0 ? "{\\fs36 grande} " : "")
+            + "riga " + QByteArray::number(i) + " di un testo\\par\n";
+    rtf += "}";
+    const auto shown = documentOf(rtf);
+    shownLayoutOn(*shown);
+    setPage(*shown, 0);
+    // Only the end is asked for, as Ctrl+End does, and the edits go where nothing is laid out.
+    shown->documentLayout()->blockBoundingRect(shown->lastBlock());
+    QTextCursor cursor(shown.get());
+    cursor.setPosition(shown->findBlockByNumber(100).position() + 3);
+    cursor.insertText(QStringLiteral("nuovo\ncapoverso\n"));
+    cursor.setPosition(shown->findBlockByNumber(200).position());
+    cursor.setPosition(shown->findBlockByNumber(230).position() + 2, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(shown->findBlockByNumber(10).position());
+    cursor.setPosition(shown->findBlockByNumber(40).position(), QTextCursor::KeepAnchor);
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(30);
+    spaced.setLeftMargin(50);
+    cursor.mergeBlockFormat(spaced);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\nultima"));
+    shown->undo();
+    shown->redo();
+    const std::unique_ptr<QTextDocument> qt(shown->clone());
+    setPage(*qt, 0);
+    expectSameLayout(*qt, *shown, "edited");
+}
+
+TEST(ShownLayout, ATableHandsTheDocumentToQtsLayout)
+{
+    const auto document = documentOf("{\\rtf1\\ansi uno\\par due\\par}");
+    shownLayoutOn(*document);
+    setPage(*document, 0);
+    QTextCursor(document.get()).insertTable(2, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownLayout::of(document.get()), nullptr);
+    EXPECT_GT(document->documentLayout()->documentSize().height(), 0);
+}
+
+TEST(ShownLayout, CtrlEndInALargeFileLaysOutTheEndAloneAndTheViewStaysThereAfter)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n";
+    for (int i = 0; rtf.size() < 2 * ShownLayout::kFromCharacters; ++i)
+        rtf += (i % 9 == 0 ? "\\pard{\\fs40 titolo " : "\\pard{\\b parola} e testo ") + QByteArray::number(i)
+            + (i % 9 == 0 ? "}\\par\n" : " della riga\\par\n");
+    rtf += "\\pard fine del documento\\par}";
+    const QString fileName = folder.filePath(QStringLiteral("grande.rtf"));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+
+    TRichEdit editor;
+    editor.resize(533, 300);
+    editor.show();
+    editor.LoadFromFile(fileName);
+    while (editor.busy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QTextDocument* document = editor.document();
+    ShownLayout* layout = ShownLayout::of(document);
+    ASSERT_NE(layout, nullptr);
+    editor.setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&editor, &down);
+    editor.viewport()->repaint();
+
+    int laid = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        laid += block.layout()->lineCount() > 0 ? 1 : 0;
+    EXPECT_LT(laid, document->blockCount() / 4) << "of " << document->blockCount();
+    EXPECT_TRUE(editor.textCursor().atEnd());
+    const QRect caret = editor.cursorRect();
+    EXPECT_TRUE(editor.viewport()->rect().contains(caret)) << caret.y();
+    const QString shownText = editor.cursorForPosition(QPoint(5, 5)).block().text();
+    const int belowShown = editor.verticalScrollBar()->maximum() - editor.verticalScrollBar()->value();
+
+    // The rest is laid out between events; the part shown does not move meanwhile.
+    while (!layout->whole())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    EXPECT_EQ(editor.cursorForPosition(QPoint(5, 5)).block().text(), shownText);
+    EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect())) << editor.cursorRect().y();
+    EXPECT_EQ(editor.verticalScrollBar()->maximum() - editor.verticalScrollBar()->value(), belowShown);
+}

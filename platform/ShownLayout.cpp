@@ -180,11 +180,8 @@ std::int32_t ShownLayout::marginBefore(const QTextBlock& block, const QTextBlock
     return fixed(margin);
 }
 
-std::int32_t ShownLayout::estimate(const QTextBlock& block) const
+QPair<qreal, qreal> ShownLayout::lineHeightsOf(const QTextBlock& block) const
 {
-    if (!block.isVisible())
-        return 0;
-    // One line in the paragraph's own font, or as many as an over-long line is shown in.
     const int formatIndex = block.charFormatIndex();
     auto found = m_metrics.constFind(formatIndex);
     if (found == m_metrics.cend()) {
@@ -194,11 +191,17 @@ std::int32_t ShownLayout::estimate(const QTextBlock& block) const
         const qreal height = qCeil(metrics.ascent() + metrics.descent() + qMax(qreal(0), metrics.leading()));
         found = m_metrics.insert(formatIndex, qMakePair(raw, height));
     }
-    const QTextBlockFormat format = block.blockFormat();
+    return *found;
+}
+
+std::int32_t ShownLayout::estimate(const QTextBlock& block, const QTextBlockFormat& format,
+                                   const QPair<qreal, qreal>& heights) const
+{
+    // As many lines as an over-long line is shown in, or one, in the paragraph's spacing.
     const qreal scaling = deviceScale(paintDevice());
     const std::int64_t lines = 1 + (block.length() - 1) / 4000;
-    const std::int64_t step = fixed(format.lineHeight(found->first, scaling));
-    const std::int64_t last = fixed(format.lineHeight(found->second, scaling));
+    const std::int64_t step = fixed(format.lineHeight(heights.first, scaling));
+    const std::int64_t last = fixed(format.lineHeight(heights.second, scaling));
     return std::int32_t(std::max(lines * step, (lines - 1) * step + last));
 }
 
@@ -228,6 +231,7 @@ void ShownLayout::notice(const QTextBlockFormat& format) const
 void ShownLayout::rebuild() const
 {
     m_stale = false;
+    m_relayAll = false;
     m_frame = frame();
     const QTextDocument* doc = document();
     m_rows.assign(std::size_t(doc->blockCount()), Row());
@@ -236,22 +240,69 @@ void ShownLayout::rebuild() const
     m_nextUnlaid = 0;
     m_width = 0;
     m_widthStale = false;
-    QTextBlock previous;
+    QTextBlockFormat previousFormat;
+    QPair<qreal, qreal> heights;
     std::size_t row = 0;
-    for (QTextBlock block = doc->begin(); block.isValid() && row < m_rows.size(); previous = block, block = block.next(), ++row) {
-        if (QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0)
-            block.clearLayout();
+    for (QTextBlock block = doc->begin(); block.isValid() && row < m_rows.size(); block = block.next(), ++row) {
+        block.clearLayout();
+        const QTextBlockFormat format = block.blockFormat();
         Row& shape = m_rows[row];
-        shape.before = marginBefore(block, previous);
-        if (!block.isVisible()) {
+        const bool visible = block.isVisible();
+        if (row > 0 && visible) {
+            qreal margin = qMax(format.topMargin(), previousFormat.bottomMargin());
+            if (margin > 0 && paintDevice())
+                margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
+            shape.before = fixed(margin);
+        }
+        previousFormat = format;
+        if (!visible) {
             shape.laid = true;
             continue;
         }
-        shape.body = estimate(block);
+        // The font of every paragraph would cost a search of the document each: one in
+        // kSampled stands for those after it.
+        if (row % kSampled == 0)
+            heights = lineHeightsOf(block);
+        shape.body = estimate(block, format, heights);
         ++m_unlaid;
-        notice(block.blockFormat());
+        notice(format);
     }
     buildSums();
+    if (m_unlaid > 0)
+        m_idle.start();
+}
+
+void ShownLayout::relayAll() const
+{
+    // A change to the whole (the page, the default font) leaves the paragraphs in their rows:
+    // those laid out are laid out again as they are shown, their heights estimates meanwhile.
+    m_relayAll = false;
+    m_frame = frame();
+    m_width = 0;
+    m_widthStale = false;
+    QTextBlockFormat previousFormat;
+    std::size_t row = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && row < m_rows.size(); block = block.next(), ++row) {
+        const QTextBlockFormat format = block.blockFormat();
+        Row& shape = m_rows[row];
+        shape.before = 0;
+        if (row > 0 && block.isVisible()) {
+            qreal margin = qMax(format.topMargin(), previousFormat.bottomMargin());
+            if (margin > 0 && paintDevice())
+                margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
+            shape.before = fixed(margin);
+        }
+        previousFormat = format;
+        shape.right = 0;
+        if (!shape.laid || !block.isVisible())
+            continue;
+        block.clearLayout();
+        shape.laid = false;
+        ++m_unlaid;
+        notice(format);
+    }
+    buildSums();
+    m_nextUnlaid = 0;
     if (m_unlaid > 0)
         m_idle.start();
 }
@@ -831,6 +882,15 @@ void ShownLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         return;
     }
     const int length = doc->characterCount();
+    if (!m_stale && from == 0 && charsAdded >= length && int(m_rows.size()) == doc->blockCount()) {
+        // The same paragraphs under another page or default look.
+        m_relayAll = true;
+        if (!doc->pageSize().isNull()) {
+            sizeMayHaveChanged();
+            emit update();
+        }
+        return;
+    }
     if (m_stale || doc->pageSize().isNull() || (from == 0 && charsAdded >= length)) {
         m_stale = true;
         if (!doc->pageSize().isNull()) {
@@ -877,7 +937,7 @@ void ShownLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         const std::int64_t was = grown != 0 ? 0 : std::int64_t(shape.before) + shape.body;
         shape = Row();
         shape.before = marginBefore(block, block.previous());
-        shape.body = layNow ? 0 : estimate(block);
+        shape.body = layNow ? 0 : estimate(block, block.blockFormat(), lineHeightsOf(block));
         ++m_unlaid;
         if (grown == 0)
             addToSum(row, std::int64_t(shape.before) + shape.body - was);

@@ -36,6 +36,8 @@ public:
     static constexpr int kLaidAtOnce = 64;
     /// The most one turn of the event loop gives to laying out what is not shown.
     static constexpr int kTurnMs = 8;
+    /// Paragraphs estimated in the font of the one this many before them, at most.
+    static constexpr int kSampled = 32;
     /// After a key, a click or a turn of the wheel in the view, the layout of what is not shown
     /// waits this long, so that typing and scrolling have the processor to themselves.
     static constexpr int kRestAfterInputMs = 150;
@@ -92,10 +94,18 @@ private:
     };
 
     void rebuild() const;
-    void ensureRows() const { if (m_stale) rebuild(); }
+    void relayAll() const;
+    void ensureRows() const
+    {
+        if (m_stale)
+            rebuild();
+        else if (m_relayAll)
+            relayAll();
+    }
     Frame frame() const;
     std::int32_t marginBefore(const QTextBlock& block, const QTextBlock& previous) const;
-    std::int32_t estimate(const QTextBlock& block) const;
+    QPair<qreal, qreal> lineHeightsOf(const QTextBlock& block) const;
+    std::int32_t estimate(const QTextBlock& block, const QTextBlockFormat& format, const QPair<qreal, qreal>& heights) const;
     std::int32_t indentOf(const QTextBlockFormat& format) const;
     void layRow(int row, const QTextBlock& block) const;
     void layAround(int row, const QTextBlock& block) const;
@@ -122,7 +132,8 @@ private:
     mutable QHash<int, QPair<qreal, qreal>> m_metrics; // a character format's line heights
     mutable std::vector<Row> m_rows;
     mutable std::vector<std::int64_t> m_sums;
-    mutable bool m_stale = true;
+    mutable bool m_stale = true;    // the rows are to be made again from the paragraphs
+    mutable bool m_relayAll = false; // the rows stand, every paragraph is to be laid out again
     mutable bool m_widthStale = false;
     mutable std::int32_t m_width = 0;
     mutable bool m_hasAlignment = false;

@@ -174,7 +174,13 @@ std::int32_t ShownLayout::marginBefore(const QTextBlock& block, const QTextBlock
 {
     if (!previous.isValid() || !block.isVisible())
         return 0;
-    qreal margin = qMax(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
+    return marginBetween(previous.blockFormat(), block.blockFormat());
+}
+
+std::int32_t ShownLayout::marginBetween(const QTextBlockFormat& above, const QTextBlockFormat& below) const
+{
+    // The larger of the two margins, not both.
+    qreal margin = qMax(below.topMargin(), above.bottomMargin());
     if (margin > 0 && paintDevice())
         margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
     return fixed(margin);
@@ -248,12 +254,8 @@ void ShownLayout::rebuild() const
         const QTextBlockFormat format = block.blockFormat();
         Row& shape = m_rows[row];
         const bool visible = block.isVisible();
-        if (row > 0 && visible) {
-            qreal margin = qMax(format.topMargin(), previousFormat.bottomMargin());
-            if (margin > 0 && paintDevice())
-                margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
-            shape.before = fixed(margin);
-        }
+        if (row > 0 && visible)
+            shape.before = marginBetween(previousFormat, format);
         previousFormat = format;
         if (!visible) {
             shape.laid = true;
@@ -286,12 +288,8 @@ void ShownLayout::relayAll() const
         const QTextBlockFormat format = block.blockFormat();
         Row& shape = m_rows[row];
         shape.before = 0;
-        if (row > 0 && block.isVisible()) {
-            qreal margin = qMax(format.topMargin(), previousFormat.bottomMargin());
-            if (margin > 0 && paintDevice())
-                margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
-            shape.before = fixed(margin);
-        }
+        if (row > 0 && block.isVisible())
+            shape.before = marginBetween(previousFormat, format);
         previousFormat = format;
         shape.right = 0;
         if (!shape.laid || !block.isVisible())

@@ -104,6 +104,7 @@ private:
     }
     Frame frame() const;
     std::int32_t marginBefore(const QTextBlock& block, const QTextBlock& previous) const;
+    std::int32_t marginBetween(const QTextBlockFormat& above, const QTextBlockFormat& below) const;
     QPair<qreal, qreal> lineHeightsOf(const QTextBlock& block) const;
     std::int32_t estimate(const QTextBlock& block, const QTextBlockFormat& format, const QPair<qreal, qreal>& heights) const;
     std::int32_t indentOf(const QTextBlockFormat& format) const;

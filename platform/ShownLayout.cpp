@@ -520,13 +520,18 @@ QRectF ShownLayout::blockBoundingRect(const QTextBlock& block) const
     const int row = block.blockNumber();
     if (row < 0 || row >= int(m_rows.size()))
         return QRectF();
-    if (!m_rows[std::size_t(row)].laid)
-        layAround(row, block);
-    place(row, block);
-    const QTextLayout* layout = block.layout();
+    const QTextLayout* layout = ready(row, block);
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());
     return rect;
+}
+
+const QTextLayout* ShownLayout::ready(int row, const QTextBlock& block) const
+{
+    if (!m_rows[std::size_t(row)].laid)
+        layAround(row, block);
+    place(row, block);
+    return block.layout();
 }
 
 QRectF ShownLayout::frameBoundingRect(QTextFrame* frame) const
@@ -559,10 +564,7 @@ int ShownLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) con
     enum class Hit { Before, After, Inside, Exact };
     // Where `point` falls in one paragraph, as Qt's layout tells it.
     const auto hitIn = [&](int row, const QTextBlock& block, int* position) {
-        if (!m_rows[std::size_t(row)].laid)
-            layAround(row, block);
-        place(row, block);
-        const QTextLayout* layout = block.layout();
+        const QTextLayout* layout = ready(row, block);
         QRectF textRect = layout->boundingRect();
         textRect.translate(layout->position());
         *position = block.position();

@@ -25,6 +25,7 @@
 
 class QAbstractScrollArea;
 class QTextDocument;
+class QTextLayout;
 
 class ShownLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
@@ -111,6 +112,8 @@ private:
     void layRow(int row, const QTextBlock& block) const;
     void layAround(int row, const QTextBlock& block) const;
     void place(int row, const QTextBlock& block) const;
+    /// The paragraph's layout, laid out and in its place.
+    const QTextLayout* ready(int row, const QTextBlock& block) const;
     void setBody(int row, std::int32_t body, std::int32_t right) const;
     std::int64_t rowTop(int row) const;
     int rowAt(std::int64_t y) const;

@@ -75,7 +75,7 @@ void fillBackground(QPainter* painter, const QRectF& rect, const QBrush& brush, 
 
 bool ShownLayout::suits(const QTextDocument& document)
 {
-    return document.characterCount() >= kFromCharacters && document.rootFrame()->childFrames().isEmpty();
+    return document.rootFrame()->childFrames().isEmpty();
 }
 
 ShownLayout* ShownLayout::of(const QTextDocument* document)

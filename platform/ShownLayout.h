@@ -30,8 +30,6 @@ class QTextLayout;
 class ShownLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
 public:
-    /// Documents from this many characters are laid out here; smaller ones take no time in Qt's.
-    static constexpr int kFromCharacters = 1 << 18;
     /// Changed paragraphs up to this many are laid out at once; more are estimated (a paste of
     /// megabytes, the undo of deleting everything) and laid out as they are shown.
     static constexpr int kLaidAtOnce = 64;
@@ -46,7 +44,8 @@ public:
     /// out too, so that the screen it is shown in holds no estimate.
     static constexpr int kAroundPixels = 2048;
 
-    /// Whether `document` is better laid out here: large, and made of paragraphs alone.
+    /// Whether `document` can be laid out here: made of paragraphs alone. Meant for the large
+    /// documents, those that open in stages; a small one takes no time in Qt's layout.
     static bool suits(const QTextDocument& document);
     /// The layout of `document` when it is one of these, else null.
     static ShownLayout* of(const QTextDocument* document);

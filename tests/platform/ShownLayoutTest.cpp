@@ -200,7 +200,7 @@ TEST(ShownLayout, CtrlEndInALargeFileLaysOutTheEndAloneAndTheViewStaysThereAfter
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\n";
-    for (int i = 0; rtf.size() < 2 * ShownLayout::kFromCharacters; ++i)
+    for (int i = 0; rtf.size() < (1 << 19); ++i)
         rtf += (i % 9 == 0 ? "\\pard{\\fs40 titolo " : "\\pard{\\b parola} e testo ") + QByteArray::number(i)
             + (i % 9 == 0 ? "}\\par\n" : " della riga\\par\n");
     rtf += "\\pard fine del documento\\par}";

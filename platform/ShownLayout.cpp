@@ -1003,6 +1003,7 @@ void ShownLayout::turn()
     QElapsedTimer clock;
     clock.start();
     const QTextDocument* doc = document();
+    const int startedAt = m_nextUnlaid;
     int row = m_nextUnlaid;
     QTextBlock block = doc->findBlockByNumber(row);
     for (; block.isValid() && row < int(m_rows.size()); block = block.next(), ++row) {
@@ -1023,9 +1024,14 @@ void ShownLayout::turn()
     if (m_unlaid <= 0 || !block.isValid())
         m_idle.stop();
     if (m_unlaid > 0 && !block.isValid()) {
+        if (startedAt == 0) {
+            // Every row was passed and laid out: nothing can be left, whatever the count says.
+            m_unlaid = int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& shape) { return !shape.laid; }));
+        }
         // Rows left behind (changed while this went on) are taken from the start again.
         m_nextUnlaid = 0;
-        m_idle.start();
+        if (m_unlaid > 0)
+            m_idle.start();
     }
     emitSize();
     if (shiftAbove != 0 && m_view) {

@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -182,6 +183,63 @@ TEST(ShownLayout, StaysWhereQtsLayoutIsThroughEdits)
     const std::unique_ptr<QTextDocument> qt(shown->clone());
     setPage(*qt, 0);
     expectSameLayout(*qt, *shown, "edited");
+}
+
+TEST(ShownLayout, StaysWhereQtsLayoutIsThroughRandomEditsAndQuestions)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 300; ++i)
+        rtf += "\\pard " + QByteArray(i % 4 == 0 ? "{\\fs40 alto} " : "") + "capoverso " + QByteArray::number(i) + " di prova\\par\n";
+    rtf += "}";
+    const auto shown = documentOf(rtf);
+    shownLayoutOn(*shown);
+    setPage(*shown, 0);
+    std::mt19937 random(14);
+    const auto below = [&random](int bound) { return bound <= 0 ? 0 : int(random() % unsigned(bound)); };
+    for (int step = 0; step < 400; ++step) {
+        const int length = shown->characterCount() - 1;
+        QTextCursor cursor(shown.get());
+        cursor.setPosition(below(length + 1));
+        // Mostly a few words, sometimes a hundred paragraphs (estimated, not laid out at once).
+        cursor.setPosition(std::min(length, cursor.position() + below(below(8) == 0 ? 5000 : 300)), QTextCursor::KeepAnchor);
+        switch (below(9)) {
+        case 0: cursor.insertText(below(2) ? QStringLiteral("parole\nnuove") : QStringLiteral("x")); break;
+        case 1: cursor.removeSelectedText(); break;
+        case 2: {
+            QTextBlockFormat format;
+            format.setTopMargin(below(3) * 10);
+            format.setBottomMargin(below(3) * 7);
+            format.setLeftMargin(below(2) * 30);
+            cursor.mergeBlockFormat(format);
+            break;
+        }
+        case 3: {
+            QTextCharFormat format;
+            format.setFontPointSize(8 + below(30));
+            cursor.mergeCharFormat(format);
+            break;
+        }
+        case 4: shown->undo(); break;
+        case 5: shown->redo(); break;
+        case 6: shown->documentLayout()->blockBoundingRect(shown->findBlockByNumber(below(shown->blockCount()))); break;
+        case 7: shown->documentLayout()->hitTest(QPointF(below(200), below(int(shown->documentLayout()->documentSize().height()))), Qt::FuzzyHit); break;
+        default: QApplication::processEvents(); break;
+        }
+        if (step % 40 == 39) {
+            // Laid out whole, it is where Qt's layout puts it.
+            ShownLayout::of(shown.get())->finish();
+            const std::unique_ptr<QTextDocument> qt(shown->clone());
+            setPage(*qt, 0);
+            ASSERT_EQ(qt->documentLayout()->documentSize(), shown->documentLayout()->documentSize()) << "step " << step;
+            QTextBlock mine = shown->begin();
+            for (QTextBlock block = qt->begin(); block.isValid(); block = block.next(), mine = mine.next())
+                ASSERT_EQ(qt->documentLayout()->blockBoundingRect(block), shown->documentLayout()->blockBoundingRect(mine))
+                    << "step " << step << " paragraph " << block.blockNumber();
+        }
+    }
+    const std::unique_ptr<QTextDocument> qt(shown->clone());
+    setPage(*qt, 0);
+    expectSameLayout(*qt, *shown, "edited at random");
 }
 
 TEST(ShownLayout, ATableHandsTheDocumentToQtsLayout)

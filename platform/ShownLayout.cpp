@@ -237,6 +237,7 @@ void ShownLayout::notice(const QTextBlockFormat& format) const
 void ShownLayout::rebuild() const
 {
     m_stale = false;
+    m_relayMargins = false;
     m_relayAll = false;
     m_frame = frame();
     const QTextDocument* doc = document();
@@ -282,6 +283,24 @@ void ShownLayout::relayAll() const
     m_frame = frame();
     m_width = 0;
     m_widthStale = false;
+    if (!m_relayMargins) {
+        // The page or a default look changed, not the paragraphs: only those laid out change.
+        QTextBlock block;
+        for (std::size_t row = 0; row < m_rows.size(); ++row) {
+            Row& shape = m_rows[row];
+            shape.right = 0;
+            if (!shape.laid || !(block = document()->findBlockByNumber(int(row))).isVisible())
+                continue;
+            block.clearLayout();
+            shape.laid = false;
+            ++m_unlaid;
+        }
+        m_nextUnlaid = 0;
+        if (m_unlaid > 0)
+            m_idle.start();
+        return;
+    }
+    m_relayMargins = false;
     QTextBlockFormat previousFormat;
     std::size_t row = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && row < m_rows.size(); block = block.next(), ++row) {
@@ -864,7 +883,6 @@ void ShownLayout::drawListItem(QPainter* painter, const PaintContext& context, c
 
 void ShownLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    Q_UNUSED(charsRemoved);
     QTextDocument* doc = document();
     if (!doc->rootFrame()->childFrames().isEmpty()) {
         // A table came in: Qt's layout knows how to lay one out.
@@ -883,8 +901,10 @@ void ShownLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
     const int length = doc->characterCount();
     if (!m_stale && from == 0 && charsAdded >= length && int(m_rows.size()) == doc->blockCount()) {
-        // The same paragraphs under another page or default look.
+        // The same paragraphs under another page or default look (nothing removed), or each of
+        // them changed (their margins to be worked out again).
         m_relayAll = true;
+        m_relayMargins = m_relayMargins || charsRemoved != 0;
         if (!doc->pageSize().isNull()) {
             sizeMayHaveChanged();
             emit update();

@@ -137,6 +137,7 @@ private:
     mutable std::vector<std::int64_t> m_sums;
     mutable bool m_stale = true;    // the rows are to be made again from the paragraphs
     mutable bool m_relayAll = false; // the rows stand, every paragraph is to be laid out again
+    mutable bool m_relayMargins = false; // and the margins between them worked out again
     mutable bool m_widthStale = false;
     mutable std::int32_t m_width = 0;
     mutable bool m_hasAlignment = false;

@@ -206,6 +206,8 @@ TEST(ShownLayout, StaysWhereQtsLayoutIsThroughRandomEditsAndQuestions)
         case 0: cursor.insertText(below(2) ? QStringLiteral("parole\nnuove") : QStringLiteral("x")); break;
         case 1: cursor.removeSelectedText(); break;
         case 2: {
+            if (below(4) == 0)
+                cursor.select(QTextCursor::Document);
             QTextBlockFormat format;
             format.setTopMargin(below(3) * 10);
             format.setBottomMargin(below(3) * 7);

@@ -255,7 +255,7 @@ TEST(ShownLayout, ATableHandsTheDocumentToQtsLayout)
     EXPECT_GT(document->documentLayout()->documentSize().height(), 0);
 }
 
-TEST(ShownLayout, CtrlEndInALargeFileLaysOutTheEndAloneAndTheViewStaysThereAfter)
+TEST(ShownLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewStaysThereAfter)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -280,14 +280,25 @@ TEST(ShownLayout, CtrlEndInALargeFileLaysOutTheEndAloneAndTheViewStaysThereAfter
     ShownLayout* layout = ShownLayout::of(document);
     ASSERT_NE(layout, nullptr);
     editor.setFocus();
+    const auto laidOut = [document] {
+        int laid = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            laid += block.layout()->lineCount() > 0 ? 1 : 0;
+        return laid;
+    };
+    // The scroll bar dragged to the middle shows the middle, laid out alone.
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum() / 2);
+    editor.viewport()->repaint();
+    EXPECT_LT(laidOut(), document->blockCount() / 8) << "of " << document->blockCount();
+    const int middle = editor.cursorForPosition(QPoint(5, 5)).block().blockNumber();
+    EXPECT_GT(middle, document->blockCount() / 3);
+    EXPECT_LT(middle, document->blockCount() * 2 / 3);
+
     QKeyEvent down(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&editor, &down);
     editor.viewport()->repaint();
 
-    int laid = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        laid += block.layout()->lineCount() > 0 ? 1 : 0;
-    EXPECT_LT(laid, document->blockCount() / 4) << "of " << document->blockCount();
+    EXPECT_LT(laidOut(), document->blockCount() / 4) << "of " << document->blockCount();
     EXPECT_TRUE(editor.textCursor().atEnd());
     const QRect caret = editor.cursorRect();
     EXPECT_TRUE(editor.viewport()->rect().contains(caret)) << caret.y();

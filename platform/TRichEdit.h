@@ -147,6 +147,8 @@ private:
     // Opening a large file in stages (TRichEditStreams.cpp).
     /// Shows the whole document in place of its first screens, the caret and view kept.
     void showFilled(QTextDocument* filled);
+    /// Gives `document`, a large one of paragraphs alone, the layout that lays out what is shown.
+    void layOutWhatIsShown(QTextDocument& document);
     /// Reads the plain text of a document no one else uses yet, for the searches to come
     /// (TRichEditText.cpp).
     static void indexText(QTextDocument& document);

@@ -4,6 +4,7 @@
 #include "RichTextBridge.h"
 #include "RichTextPictures.h"
 #include "Rtf.h"
+#include "ShownLayout.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -17,6 +18,9 @@
 #include <optional>
 
 namespace {
+
+// A document of this many characters, pasted into, is laid out as a large one opened is.
+constexpr int kShownLayoutFrom = 1 << 18;
 
 // The names under which Linux programs exchange rich text: LibreOffice offers and
 // takes text/rtf and text/richtext, AbiWord application/rtf.
@@ -456,10 +460,16 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
             RichTextBridge::insertPlainText(cursor, text);
         }
     }
-    // The caret after a large insertion goes there once Qt's layout reaches it between events.
     if (inserted > CaretReveal::kLargeInsertion) {
-        CaretReveal::whenLaidOut(*this, start, cursor);
-        return;
+        // A document grown as large as one that opens in stages lays out what is shown, as
+        // that one does, and the caret goes to the insertion's end at once.
+        if (QTextDocument* shown = QTextEdit::document(); shown->characterCount() >= kShownLayoutFrom)
+            layOutWhatIsShown(*shown);
+        // Otherwise the caret goes there once Qt's layout reaches it between events.
+        if (!ShownLayout::of(QTextEdit::document())) {
+            CaretReveal::whenLaidOut(*this, start, cursor);
+            return;
+        }
     }
     setTextCursor(cursor);
     ensureCursorVisible();

@@ -166,11 +166,7 @@ void TRichEdit::showFilled(QTextDocument* filled)
     filled->setParent(this);
     m_printLayout.reset();
     // A large document lays out what is shown, not everything up to it.
-    if (ShownLayout::suits(*filled)) {
-        auto* layout = new ShownLayout(filled);
-        filled->setDocumentLayout(layout);
-        layout->setView(this);
-    }
+    layOutWhatIsShown(*filled);
     setDocument(filled);
     // The first screens are the whole document's start: the same positions show the same text.
     const int last = filled->characterCount() - 1;
@@ -182,6 +178,15 @@ void TRichEdit::showFilled(QTextDocument* filled)
     verticalScrollBar()->setValue(down);
     if (previous && previous->parent() == this)
         delete previous;
+}
+
+void TRichEdit::layOutWhatIsShown(QTextDocument& document)
+{
+    if (ShownLayout::of(&document) || !ShownLayout::suits(document))
+        return;
+    auto* layout = new ShownLayout(&document);
+    document.setDocumentLayout(layout);
+    layout->setView(this);
 }
 
 void TRichEdit::SaveToFile(const QString& fileName)

@@ -8,6 +8,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -312,4 +314,26 @@ TEST(ShownLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewStay
     EXPECT_EQ(editor.cursorForPosition(QPoint(5, 5)).block().text(), shownText);
     EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect())) << editor.cursorRect().y();
     EXPECT_EQ(editor.verticalScrollBar()->maximum() - editor.verticalScrollBar()->value(), belowShown);
+}
+
+TEST(ShownLayout, ALargePasteLaysOutWhatIsShownAndTheCaretGoesToItsEndAtOnce)
+{
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; rtf.size() < (1 << 19); ++i)
+        rtf += "\\pard riga {\\b " + QByteArray::number(i) + "} incollata da un altro programma\\par\n";
+    rtf += "\\pard ultima\\par}";
+    TRichEdit editor;
+    editor.resize(533, 300);
+    editor.show();
+    editor.setFocus();
+    QApplication::processEvents();
+    auto* offer = new QMimeData;
+    offer->setData(QStringLiteral("text/rtf"), rtf);
+    QApplication::clipboard()->setMimeData(offer);
+    editor.paste();
+    EXPECT_NE(ShownLayout::of(editor.document()), nullptr);
+    // The caret is where the insertion ended, shown, without waiting for the layout.
+    EXPECT_EQ(editor.textCursor().block().text(), QStringLiteral("ultima"));
+    editor.viewport()->repaint();
+    EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect())) << editor.cursorRect().y();
 }

@@ -104,10 +104,14 @@ void ShownLayout::setView(QAbstractScrollArea* view)
         m_view->removeEventFilter(this);
         m_view->viewport()->removeEventFilter(this);
     }
+    disconnect(m_caretMoves);
     m_view = view;
     if (m_view) {
         m_view->installEventFilter(this);
         m_view->viewport()->installEventFilter(this);
+        // A caret taken somewhere (Find, Go to) is about to be typed at, as after a key.
+        if (auto* edit = qobject_cast<QTextEdit*>(view))
+            m_caretMoves = connect(edit, &QTextEdit::cursorPositionChanged, this, [this] { m_lastInput.start(); });
     }
 }
 

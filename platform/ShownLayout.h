@@ -37,8 +37,9 @@ public:
     static constexpr int kTurnMs = 8;
     /// Paragraphs estimated in the font of the one this many before them, at most.
     static constexpr int kSampled = 32;
-    /// After a key, a click or a turn of the wheel in the view, the layout of what is not shown
-    /// waits this long, so that typing and scrolling have the processor to themselves.
+    /// After a key, a click, a turn of the wheel or a move of the caret in the view, the layout
+    /// of what is not shown waits this long, so that typing and scrolling have the processor to
+    /// themselves.
     static constexpr int kRestAfterInputMs = 150;
     /// Around a paragraph asked about, this much of the document above and below it is laid
     /// out too, so that the screen it is shown in holds no estimate.
@@ -151,5 +152,6 @@ private:
     mutable QTimer m_idle;
     QPointer<QAbstractScrollArea> m_view;
     QElapsedTimer m_lastInput;
+    QMetaObject::Connection m_caretMoves;
     std::unique_ptr<QTextDocument> m_imageSource;
 };

@@ -153,6 +153,16 @@ void ShownLayout::finish()
     sizeMayHaveChanged();
 }
 
+void ShownLayout::layOutDownTo(qreal y)
+{
+    ensureRows();
+    QTextBlock block = document()->begin();
+    for (int row = 0; block.isValid() && row < int(m_rows.size()) && real(rowTop(row)) <= y; ++row, block = block.next())
+        if (!m_rows[std::size_t(row)].laid)
+            layRow(row, block);
+    sizeMayHaveChanged();
+}
+
 // ---- the rows and their sums
 
 ShownLayout::Frame ShownLayout::frame() const
@@ -508,7 +518,11 @@ void ShownLayout::layRow(int row, const QTextBlock& block) const
 
 void ShownLayout::layAround(int row, const QTextBlock& block) const
 {
-    const std::int64_t around = std::int64_t(kAroundPixels) * kUnit;
+    // A screen's height: where the paragraph is shown after a move (at the bottom after a move
+    // down, at the top after one up), the rest of the screen is laid out too, and no more, so
+    // that nothing above the part shown now moves.
+    const int screen = m_view ? std::max(m_view->viewport()->height(), kAroundPixels / 4) : kAroundPixels;
+    const std::int64_t around = std::int64_t(screen) * kUnit;
     std::int64_t done = 0;
     QTextBlock above = block.previous();
     for (int at = row - 1; at >= 0 && above.isValid() && done < around; --at, above = above.previous()) {
@@ -622,6 +636,10 @@ int ShownLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) con
     // Lines of a fixed height reach out of their paragraph's place, above and below: the
     // paragraphs around are asked too, in order.
     constexpr int kReaching = 4;
+    // Laid out around first: the paragraphs' true heights may move what lies at the point.
+    const int guess = rowAt(fixed(point.y()));
+    if (!m_rows[std::size_t(guess)].laid)
+        layAround(guess, doc->findBlockByNumber(guess));
     const int row = rowAt(fixed(point.y()));
     const int first = std::max(0, row - kReaching);
     const int lastRow = std::min(int(m_rows.size()) - 1, row + kReaching);
@@ -632,6 +650,9 @@ int ShownLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) con
     Hit hit = Hit::Before;
     QTextBlock hitBlock = block;
     for (int at = first; at <= lastRow && block.isValid(); ++at, block = block.next()) {
+        // One not laid out is not drawn where the point is: laying it out now would move what is.
+        if (at != row && !m_rows[std::size_t(at)].laid)
+            continue;
         int found = 0;
         const Hit here = hitIn(at, block, &found);
         if (here >= Hit::Inside) {
@@ -1037,7 +1058,8 @@ void ShownLayout::turn()
         const std::int64_t bottom = rowTop(row) + shape.before + shape.body;
         const std::int32_t was = shape.body;
         layRow(row, block);
-        if (bottom <= shownTop)
+        // The part shown has moved down by what the rows above it grew in this turn so far.
+        if (bottom <= shownTop + shiftAbove)
             shiftAbove += std::int64_t(m_rows[std::size_t(row)].body) - was;
         if (clock.elapsed() >= kTurnMs) {
             ++row;

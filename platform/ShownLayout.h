@@ -41,9 +41,9 @@ public:
     /// of what is not shown waits this long, so that typing and scrolling have the processor to
     /// themselves.
     static constexpr int kRestAfterInputMs = 150;
-    /// Around a paragraph asked about, this much of the document above and below it is laid
-    /// out too, so that the screen it is shown in holds no estimate.
-    static constexpr int kAroundPixels = 2048;
+    /// Around a paragraph asked about, a screen of the document above and below it is laid out
+    /// too, so that the screen it is shown in holds no estimate; without a view, this much.
+    static constexpr int kAroundPixels = 1024;
 
     /// Whether `document` can be laid out here: made of paragraphs alone. Meant for the large
     /// documents, those that open in stages; a small one takes no time in Qt's layout.
@@ -62,6 +62,8 @@ public:
     bool shown() const;
     /// Lays out every paragraph not laid out yet.
     void finish();
+    /// Lays out the paragraphs from the top down to `y`, so that what lies there is where it is.
+    void layOutDownTo(qreal y);
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;

@@ -173,6 +173,10 @@ void TRichEdit::showFilled(QTextDocument* filled)
     QTextCursor cursor(filled);
     cursor.setPosition(std::min(was.anchor(), last));
     cursor.setPosition(std::min(was.position(), last), QTextCursor::KeepAnchor);
+    // The part shown is laid out for what it is, not estimated, so that the same place shows the
+    // same text.
+    if (ShownLayout* layout = ShownLayout::of(filled))
+        layout->layOutDownTo(down + viewport()->height());
     setTextCursor(cursor);
     horizontalScrollBar()->setValue(across);
     verticalScrollBar()->setValue(down);

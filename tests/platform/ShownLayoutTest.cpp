@@ -276,9 +276,14 @@ TEST(ShownLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewStay
     editor.resize(533, 300);
     editor.show();
     editor.LoadFromFile(fileName);
+    // Scrolled while the rest is read, the view shows the same text once the whole is there.
+    editor.verticalScrollBar()->setValue(3000);
+    const QString firstScreensTop = editor.cursorForPosition(QPoint(5, 5)).block().text();
     while (editor.busy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QTextDocument* document = editor.document();
+    ASSERT_TRUE(editor.filling() == false);
+    EXPECT_EQ(editor.cursorForPosition(QPoint(5, 5)).block().text(), firstScreensTop);
     ShownLayout* layout = ShownLayout::of(document);
     ASSERT_NE(layout, nullptr);
     editor.setFocus();
@@ -292,9 +297,18 @@ TEST(ShownLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewStay
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum() / 2);
     editor.viewport()->repaint();
     EXPECT_LT(laidOut(), document->blockCount() / 8) << "of " << document->blockCount();
-    const int middle = editor.cursorForPosition(QPoint(5, 5)).block().blockNumber();
-    EXPECT_GT(middle, document->blockCount() / 3);
-    EXPECT_LT(middle, document->blockCount() * 2 / 3);
+    const QTextBlock middle = editor.cursorForPosition(QPoint(5, 5)).block();
+    EXPECT_GT(middle.blockNumber(), document->blockCount() / 3);
+    EXPECT_LT(middle.blockNumber(), document->blockCount() * 2 / 3);
+    // What is drawn stays where it is drawn when the caret goes below the screen (Down at its
+    // last line) and what is there is laid out.
+    const QRectF drawnAt = layout->blockBoundingRect(middle);
+    QTextBlock below = editor.cursorForPosition(QPoint(5, editor.viewport()->height() - 5)).block();
+    while (below.next().isValid() && below.layout()->lineCount() > 0)
+        below = below.next();
+    ASSERT_EQ(below.layout()->lineCount(), 0);
+    layout->blockBoundingRect(below);
+    EXPECT_EQ(layout->blockBoundingRect(middle), drawnAt);
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&editor, &down);

@@ -518,9 +518,9 @@ void ShownLayout::layRow(int row, const QTextBlock& block) const
 
 void ShownLayout::layAround(int row, const QTextBlock& block) const
 {
-    // A screen's height: where the paragraph is shown after a move (at the bottom after a move
-    // down, at the top after one up), the rest of the screen is laid out too, and no more, so
-    // that nothing above the part shown now moves.
+    // A screen's height above it: where the paragraph is shown after a move (at the bottom after
+    // a move down), the rest of the screen is laid out too, and no more, so that nothing above
+    // the part shown now moves. What is below it does not move it, and is laid out when drawn.
     const int screen = m_view ? std::max(m_view->viewport()->height(), kAroundPixels / 4) : kAroundPixels;
     const std::int64_t around = std::int64_t(screen) * kUnit;
     std::int64_t done = 0;
@@ -532,13 +532,6 @@ void ShownLayout::layAround(int row, const QTextBlock& block) const
     }
     if (!m_rows[std::size_t(row)].laid)
         layRow(row, block);
-    done = 0;
-    QTextBlock below = block.next();
-    for (int at = row + 1; at < int(m_rows.size()) && below.isValid() && done < around; ++at, below = below.next()) {
-        if (!m_rows[std::size_t(at)].laid)
-            layRow(at, below);
-        done += m_rows[std::size_t(at)].before + m_rows[std::size_t(at)].body;
-    }
     sizeMayHaveChanged();
 }
 

@@ -41,8 +41,8 @@ public:
     /// of what is not shown waits this long, so that typing and scrolling have the processor to
     /// themselves.
     static constexpr int kRestAfterInputMs = 150;
-    /// Around a paragraph asked about, a screen of the document above and below it is laid out
-    /// too, so that the screen it is shown in holds no estimate; without a view, this much.
+    /// Above a paragraph asked about, a screen of the document is laid out too, so that the
+    /// screen it is shown in holds no estimate; without a view, this much.
     static constexpr int kAroundPixels = 1024;
 
     /// Whether `document` can be laid out here: made of paragraphs alone. Meant for the large

@@ -4,10 +4,10 @@
 # of the window and a word typed there; saved under a new name and read back.
 #   large_document.sh ZNS-WORD [RTFCONV]
 set -uo pipefail
+source "$(dirname "$0")/driver.sh"
 binary=$(realpath "$1")
 rtfconv=${2:+$(realpath "$2")}
-source "$(dirname "$0")/driver.sh"
-[ -n "$rtfconv" ] || { echo "SKIP: the scenario reads the saved file with rtfconv"; exit 77; }
+[ -n "$rtfconv" ] || { echo "SKIP: the scenario reads what it saved with rtfconv"; exit 77; }
 e2e_start
 
 report="$HOME/relazione.rtf"
@@ -37,12 +37,7 @@ type_text "MEZZO"
 
 saved="$HOME/relazione-salvata.rtf"
 toolbar 3
-need_window save "Save As"
-activate "$save"
-keys ctrl+a
-type_text "$saved"
-keys Return
-window_gone "Save As" || abort "the Save As dialog stayed open"
+choose_file "Save As" "$saved"
 check "Save writes $saved" [ -s "$saved" ]
 text=$("$rtfconv" text "$saved")
 check "the word typed after Ctrl+End ends the document" [ "$(tail -n 1 <<<"$text")" = "Ultima riga del documentoFINE" ]

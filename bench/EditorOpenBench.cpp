@@ -3,7 +3,7 @@
 // setHtml of the same content and its toHtml for saving. Peak memory is measured in a
 // child process per way of opening, so one does not inherit the other's peak.
 
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "RtfSamples.h"
 #include "Rtf.h"
 #include "TRichEdit.h"

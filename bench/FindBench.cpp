@@ -1,7 +1,7 @@
 // The find command's search over a 10 MB document in the editor control, beside
 // QString::indexOf over the same characters as the floor it cannot beat.
 
-#include "PlainTextIndex.h"
+#include "index/PlainTextIndex.h"
 #include "TRichEdit.h"
 
 #include <QApplication>

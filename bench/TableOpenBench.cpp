@@ -9,7 +9,7 @@
 //   bench_table_open - CELLS    one table of that many cells
 //   bench_table_open fill CELLS one table of that many cells and of a tenth of them put into Qt's document
 
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 
 #include <QApplication>

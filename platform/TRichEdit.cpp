@@ -1,9 +1,9 @@
 #include "TRichEdit.h"
 
-#include "LayoutCatchUp.h"
-#include "RichTextLists.h"
-#include "RichTextLooks.h"
-#include "UndrawnChars.h"
+#include "large/LayoutCatchUp.h"
+#include "bridge/RichTextLists.h"
+#include "bridge/RichTextLooks.h"
+#include "fonts/UndrawnChars.h"
 
 #include <QAbstractUndoItem>
 #include <QImage>

@@ -4,7 +4,7 @@
 // a paragraph or line break as two characters (CR LF), consistently, so a position
 // found in Text() is a valid SelStart.
 
-#include "RaisedFonts.h"
+#include "fonts/RaisedFonts.h"
 
 #include <QPointer>
 #include <QTextCursor>

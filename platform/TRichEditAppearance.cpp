@@ -2,8 +2,8 @@
 
 #include "Colors.h"
 #include "FontUnits.h"
-#include "RichTextBridge.h"
-#include "ShownSizes.h"
+#include "bridge/RichTextBridge.h"
+#include "fonts/SizeSteps.h"
 
 #include <QCoreApplication>
 #include <QTextBlock>
@@ -64,7 +64,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
         format.setFontStrikeOut(font.strikeOut());
         format.clearProperty(QTextFormat::FontPixelSize);
         format.setFontPointSize(points);
-        format.clearProperty(ShownSizes::kExactSizeProperty);
+        format.clearProperty(SizeSteps::kExactSizeProperty);
         return format;
     };
 

@@ -1,10 +1,10 @@
 #include "TRichEdit.h"
 
-#include "CaretReveal.h"
-#include "RichTextBridge.h"
-#include "RichTextPictures.h"
+#include "large/CaretReveal.h"
+#include "bridge/RichTextBridge.h"
+#include "bridge/RichTextPictures.h"
 #include "Rtf.h"
-#include "ShownLayout.h"
+#include "layout/OnDemandLayout.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -20,7 +20,7 @@
 namespace {
 
 // A document of this many characters, pasted into, is laid out as a large one opened is.
-constexpr int kShownLayoutFrom = 1 << 18;
+constexpr int kOnDemandLayoutFrom = 1 << 18;
 
 // The names under which Linux programs exchange rich text: LibreOffice offers and
 // takes text/rtf and text/richtext, AbiWord application/rtf.
@@ -463,10 +463,10 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
     if (inserted > CaretReveal::kLargeInsertion) {
         // A document grown as large as one that opens in stages lays out what is shown, as
         // that one does, and the caret goes to the insertion's end at once.
-        if (QTextDocument* shown = QTextEdit::document(); shown->characterCount() >= kShownLayoutFrom)
+        if (QTextDocument* shown = QTextEdit::document(); shown->characterCount() >= kOnDemandLayoutFrom)
             layOutWhatIsShown(*shown);
         // Otherwise the caret goes there once Qt's layout reaches it between events.
-        if (!ShownLayout::of(QTextEdit::document())) {
+        if (!OnDemandLayout::of(QTextEdit::document())) {
             CaretReveal::whenLaidOut(*this, start, cursor);
             return;
         }

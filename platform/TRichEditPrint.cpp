@@ -1,8 +1,8 @@
 #include "TRichEdit.h"
 
-#include "PlainTextIndex.h"
+#include "index/PlainTextIndex.h"
 #include "Printer.h"
-#include "RichTextLists.h"
+#include "bridge/RichTextLists.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

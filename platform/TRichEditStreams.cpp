@@ -2,11 +2,11 @@
 
 #include "Exceptions.h"
 #include "FileWriter.h"
-#include "LayoutCatchUp.h"
-#include "ShownLayout.h"
-#include "RichTextBridge.h"
+#include "large/LayoutCatchUp.h"
+#include "layout/OnDemandLayout.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
-#include "StagedFill.h"
+#include "large/StagedFill.h"
 #include "SysUtils.h"
 
 #include <QFile>
@@ -175,7 +175,7 @@ void TRichEdit::showFilled(QTextDocument* filled)
     cursor.setPosition(std::min(was.position(), last), QTextCursor::KeepAnchor);
     // The part shown is laid out for what it is, not estimated, so that the same place shows the
     // same text.
-    if (ShownLayout* layout = ShownLayout::of(filled))
+    if (OnDemandLayout* layout = OnDemandLayout::of(filled))
         layout->layOutDownTo(down + viewport()->height());
     setTextCursor(cursor);
     horizontalScrollBar()->setValue(across);
@@ -186,9 +186,9 @@ void TRichEdit::showFilled(QTextDocument* filled)
 
 void TRichEdit::layOutWhatIsShown(QTextDocument& document)
 {
-    if (ShownLayout::of(&document) || !ShownLayout::suits(document))
+    if (OnDemandLayout::of(&document) || !OnDemandLayout::suits(document))
         return;
-    auto* layout = new ShownLayout(&document);
+    auto* layout = new OnDemandLayout(&document);
     document.setDocumentLayout(layout);
     layout->setView(this);
 }

@@ -1,7 +1,7 @@
 #include "TRichEdit.h"
 
-#include "PlainTextIndex.h"
-#include "RichTextBridge.h"
+#include "index/PlainTextIndex.h"
+#include "bridge/RichTextBridge.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -321,10 +321,10 @@ bool PictureReader::word(const Word& word)
     const int crop = std::clamp(word.parameter, -kMaxTwips, kMaxTwips);
     const int scale = std::clamp(word.parameter, 1, 10000);
     // Only the words of bitmaps and of Windows and OS/2 metafiles carry a number worth keeping.
-    const auto format = [&](PictureFormat format) {
-        m_picture.format = format;
-        const bool numbered = format == PictureFormat::Dib || format == PictureFormat::Bitmap
-            || format == PictureFormat::Wmf || format == PictureFormat::Os2Metafile;
+    const auto format = [&](PictureFormat kind) {
+        m_picture.format = kind;
+        const bool numbered = kind == PictureFormat::Dib || kind == PictureFormat::Bitmap
+            || kind == PictureFormat::Wmf || kind == PictureFormat::Os2Metafile;
         m_picture.formatParameter = numbered ? std::clamp(word.parameter, 0, 0xFFFF) : 0;
         m_known = true;
         return true;

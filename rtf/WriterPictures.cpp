@@ -158,9 +158,9 @@ std::string pictureWords(const Picture& picture)
     const Side height = sideWords(picture, false, header);
     // \picw and \pich are the image's own pixels (hundredths of a millimetre for metafiles); readers
     // scale them to \picwgoal and \pichgoal.
-    if (width.pixels > 0 || width.goal == 0 && picture.widthTwips == 0)
+    if (width.pixels > 0 || (width.goal == 0 && picture.widthTwips == 0))
         appendWord(words, "picw", width.pixels);
-    if (height.pixels > 0 || height.goal == 0 && picture.heightTwips == 0)
+    if (height.pixels > 0 || (height.goal == 0 && picture.heightTwips == 0))
         appendWord(words, "pich", height.pixels);
     if (width.goal > 0)
         appendWord(words, "picwgoal", width.goal);

@@ -1,5 +1,5 @@
 #include "GuiTest.h"
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "TMenuItem.h"
 #include "TRichEdit.h"
 #include "TSpeedButton.h"

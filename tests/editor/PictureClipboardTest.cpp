@@ -4,7 +4,7 @@
 #include "ClipboardOffer.h"
 #include "EmptyEditorTest.h"
 #include "GuiTest.h"
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 #include "TRichEdit.h"
 #include "Unit1.h"

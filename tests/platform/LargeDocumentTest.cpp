@@ -2,10 +2,10 @@
 // long to lay out, and large plain text from the clipboard. The ones that could hang or
 // crash run in a child process with a time limit.
 
-#include "PlainTextIndex.h"
-#include "RaisedFonts.h"
+#include "index/PlainTextIndex.h"
+#include "fonts/RaisedFonts.h"
 #include "Rtf.h"
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "TRichEdit.h"
 
 #include <QApplication>
@@ -462,11 +462,11 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
             shown.settle();
 
             // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
-            std::set<double> shownSizes;
+            std::set<double> sizeSteps;
             for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
                 for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-                    shownSizes.insert(fragment.fragment().charFormat().fontPointSize());
-            const bool onScale = shownSizes.size() <= 100;
+                    sizeSteps.insert(fragment.fragment().charFormat().fontPointSize());
+            const bool onScale = sizeSteps.size() <= 100;
             const bool exact = sizes(editor.content()) == sizes(file);
 
             // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
@@ -481,7 +481,7 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
             editor.setSelAttributes(chosen, QColor(), 0);
             const rtf::Document changed = editor.content();
             const bool chosenKept = changed.formatAt(30).halfPoints == 32 && changed.formatAt(29).halfPoints == 30;
-            std::fprintf(stderr, "%zu sizes shown; exact %d; step %d; chosen %d\n", shownSizes.size(), exact, step,
+            std::fprintf(stderr, "%zu sizes shown; exact %d; step %d; chosen %d\n", sizeSteps.size(), exact, step,
                          chosenKept);
             std::_Exit(onScale && exact && step && chosenKept ? 0 : 1);
         },

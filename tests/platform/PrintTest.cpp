@@ -6,7 +6,7 @@
 #include "NumberedLines.h"
 #include "PdfChecks.h"
 #include "Printer.h"
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 #include "TApplication.h"
 #include "TRichEdit.h"

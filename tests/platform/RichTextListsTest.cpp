@@ -1,8 +1,8 @@
 // Lists between the model and Qt's document: shown as QTextLists, taken back as they were read,
 // and lists made or extended in the editor saved as lists.
 
-#include "RichTextBridge.h"
-#include "RichTextLists.h"
+#include "bridge/RichTextBridge.h"
+#include "bridge/RichTextLists.h"
 #include "Rtf.h"
 #include "TRichEdit.h"
 

@@ -1,8 +1,8 @@
 // The rarer looks in the editor: shown by Qt as near as it can, and given back to the model
 // unchanged; hidden text kept out of what the user sees, types and finds, and saved again.
 
-#include "RichTextBridge.h"
-#include "RichTextLooks.h"
+#include "bridge/RichTextBridge.h"
+#include "bridge/RichTextLooks.h"
 #include "TRichEdit.h"
 
 #include <gtest/gtest.h>

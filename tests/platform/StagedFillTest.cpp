@@ -3,10 +3,10 @@
 // must not freeze the window: it is held, and done in order once the whole document is shown.
 // A key that needs the layout of text not laid out yet waits for it in the same way.
 
-#include "IdleLayout.h"
-#include "RichTextBridge.h"
+#include "layout/QtLayoutPacer.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
-#include "StagedFill.h"
+#include "large/StagedFill.h"
 #include "TRichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -366,16 +366,16 @@ bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
     showWith(editor);
     QTextDocument& document = *editor.document();
     const QTextBlock last = document.lastBlock();
-    const auto reached = [&document, &last] { return IdleLayout::firstNotLaidOut(document, last).position(); };
+    const auto reached = [&document, &last] { return QtLayoutPacer::firstNotLaidOut(document, last).position(); };
     QTimer wake;
     wake.start(50);
     while (reached() < document.characterCount() / 2)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // Halfway, Qt's own step would be 128,000 characters or more.
     const int before = reached();
-    const bool stepped = IdleLayout::step(document);
+    const bool stepped = QtLayoutPacer::step(document);
     const int step = reached() - before;
-    while (!IdleLayout::laidOut(last))
+    while (!QtLayoutPacer::laidOut(last))
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QRectF paced = document.documentLayout()->blockBoundingRect(last);
     const QSizeF pacedSize = document.documentLayout()->documentSize();

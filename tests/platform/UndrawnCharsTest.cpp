@@ -1,8 +1,8 @@
 #include "DrawnDocument.h"
-#include "RichTextBridge.h"
+#include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 #include "TRichEdit.h"
-#include "UndrawnChars.h"
+#include "fonts/UndrawnChars.h"
 
 #include <QImage>
 #include <QTest>

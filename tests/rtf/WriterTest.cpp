@@ -115,8 +115,9 @@ TEST(Writer, WordsOtherReadersNeed)
         const rtf::Document document = read(row.rtf);
         const std::string written = rtf::writeRtf(document);
         EXPECT_NE(written.find(row.expected), std::string::npos) << written;
-        if (row.absent != nullptr)
+        if (row.absent != nullptr) {
             EXPECT_EQ(written.find(row.absent), std::string::npos) << written;
+        }
         rtftest::expectRoundTrip(document, row.behaviour);
     }
 }

@@ -1,0 +1,13 @@
+// The text engine's tests need a Qt application for fonts, images and layouts, and nothing
+// of the program's own windows.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

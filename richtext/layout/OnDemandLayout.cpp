@@ -31,10 +31,13 @@ OnDemandLayout::OnDemandLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
     , m_imageSource(std::make_unique<QTextDocument>())
 {
-    // Pictures are drawn by Qt's own handler, the one its layout is made with.
+    // Pictures are drawn by Qt's own handler, the one its layout is made with (QtAssumptionsTest:
+    // "Qt's own layout draws pictures with a handler that is a QObject").
     if (QTextObjectInterface* images = m_imageSource->documentLayout()->handlerForObject(QTextFormat::ImageObject))
         if (auto* component = dynamic_cast<QObject*>(images))
             registerHandler(QTextFormat::ImageObject, component);
+    // Read by an unwrapped QTextEdit, which lays out at no width while it is false (QtAssumptionsTest:
+    // "an unwrapped QTextEdit gives a page width of 0 while its layout's contentHasAlignment is false").
     setProperty("contentHasAlignment", false);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &OnDemandLayout::turn);
@@ -331,6 +334,7 @@ void OnDemandLayout::place(int row, const QTextBlock& block) const
 
 QRectF OnDemandLayout::blockBoundingRect(const QTextBlock& block) const
 {
+    // No page size, no layout, as in Qt's (QtAssumptionsTest: "a page size of 0 x 0 suspends Qt's layout").
     if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible())
         return QRectF();
     ensureRows();
@@ -460,7 +464,8 @@ void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const int length = doc->characterCount();
     if (!m_stale && from == 0 && charsAdded >= length && int(m_rows.size()) == doc->blockCount()) {
         // The same paragraphs under another page or default look (nothing removed), or each of
-        // them changed (their margins to be worked out again).
+        // them changed (their margins to be worked out again): QtAssumptionsTest, "a page size or
+        // default font comes to the layout as the whole added, a format of all as the whole replaced".
         m_relayAll = true;
         m_relayMargins = m_relayMargins || charsRemoved != 0;
         if (!doc->pageSize().isNull()) {

@@ -351,8 +351,8 @@ void drawBlock(const QAbstractTextDocumentLayout& documentLayout, QPainter* pain
             at = layout->preeditAreaPosition() - (at + 2);
         else
             at -= start;
-        // The width QTextEdit gives its caret, which it hands to the layout as this property
-        // (QtAssumptionsTest: "cursorWidth").
+        // The width QTextEdit gives its caret (QtAssumptionsTest: "QTextEdit gives the layout its
+        // caret's width as the property cursorWidth").
         bool ok = false;
         int cursorWidth = documentLayout.property("cursorWidth").toInt(&ok);
         if (!ok)

@@ -34,7 +34,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

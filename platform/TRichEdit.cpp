@@ -131,6 +131,7 @@ void TRichEdit::keepShownParagraphsShaped()
     // paragraphs shown keep their glyphs while the text is being edited, and once it has been,
     // so that the first key typed where the caret was taken to finds them shaped; the longest
     // kept give them back in a while. Only reading, such as a first look at a file, keeps none.
+    // QtAssumptionsTest: "Qt's layout and a draw without the cache keep no glyphs, a draw with the cache keeps them".
     // The document shown, which need not be whole yet.
     QTextDocument* const current = QTextEdit::document();
     const bool edited =
@@ -179,6 +180,7 @@ void TRichEdit::releaseShapedParagraphs()
     // A paragraph drawn without the cache frees what it kept; drawn where it has no line, it
     // draws nothing. Laying it out again would free it too, but Qt then places every paragraph
     // after it again, once for each paragraph given back.
+    // QtAssumptionsTest: "a draw with the cache off, out of sight, frees the glyphs and draws nothing".
     QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&nowhere);
     while (m_shapedParagraphs.size() > kShapedParagraphs / 2) {

@@ -6,13 +6,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-// QEvent lets this name mark an event as the window system's own; delivered that way, a held
-// click gives the focus as the click itself would have.
-class QSpontaneKeyEvent {
-public:
-    static void setSpontaneous(QEvent* event) { event->setSpontaneous(); }
-};
-
 namespace {
 
 bool isPress(QEvent::Type type)
@@ -91,6 +84,8 @@ void InputHold::release()
 
 void InputHold::keep(QObject* receiver, const QEvent& event)
 {
+    // The clone is the window system's own when the event was: QEvent has no public way to mark
+    // an event so, and a copy keeps the mark (QtAssumptionsTest: "a clone of a spontaneous event").
     m_held.push_back({receiver, std::unique_ptr<QEvent>(event.clone()), event.spontaneous()});
 }
 
@@ -130,7 +125,9 @@ void InputHold::deliver()
         const QPointer<InputHold> alive(this);
         m_delivering = event;
         if (next.spontaneous) {
-            QSpontaneKeyEvent::setSpontaneous(event);
+            // As it came, the window system's own: sendEvent would make it an ordinary one, and
+            // the window pass a held key on to its field as one (QtAssumptionsTest: "notify keeps
+            // an event spontaneous", "input held at the window comes to its fields as real input").
             QCoreApplication::instance()->notify(next.receiver, event);
         } else {
             QCoreApplication::sendEvent(next.receiver, event);

@@ -1,77 +1,21 @@
 #include "layout/OnDemandLayout.h"
 
 #include <QAbstractScrollArea>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QTextList>
 #include <QTextEdit>
 #include <QtMath>
 
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-// Qt's layout adds up its lengths in 1/64 of a pixel, a real number cut towards zero.
-constexpr std::int32_t kUnit = 64;
-
-std::int32_t fixed(qreal value)
-{
-    return std::int32_t(value * qreal(kUnit));
-}
-
-qreal real(std::int64_t value)
-{
-    return qreal(value) / qreal(kUnit);
-}
-
-// Qt's default resolution, to which lengths given in points of a paint device are scaled.
-constexpr int kDefaultDpi = 96;
-
-qreal deviceScale(const QPaintDevice* device)
-{
-    return device && device->logicalDpiY() != kDefaultDpi ? qreal(device->logicalDpiY()) / qreal(kDefaultDpi) : 1;
-}
-
-struct LineHeights {
-    std::int32_t adjustment = 0;
-    std::int32_t height = 0;
-    std::int32_t bottom = 0;
-};
-
-// How far a line moves the next one down, and how far it reaches, by the paragraph's spacing.
-LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, qreal scaling)
-{
-    LineHeights result;
-    const qreal height = line.height();
-    const int type = format.lineHeightType();
-    const qreal rawHeight = qCeil(line.ascent() + line.descent() + line.leading());
-    result.height = fixed(format.lineHeight(rawHeight, scaling));
-    result.bottom = fixed(format.lineHeight(height, scaling));
-    if (type == QTextBlockFormat::FixedHeight)
-        result.adjustment = fixed(line.ascent() + qMax(line.leading(), qreal(0))) - (result.height * 4) / 5;
-    else if (type == QTextBlockFormat::MinimumHeight)
-        result.adjustment = fixed(height) - result.height;
-    return result;
-}
-
-void fillBackground(QPainter* painter, const QRectF& rect, const QBrush& brush, const QPointF& origin)
-{
-    painter->save();
-    if (brush.style() < Qt::LinearGradientPattern || brush.style() > Qt::ConicalGradientPattern)
-        painter->setBrushOrigin(origin);
-    painter->fillRect(rect, brush);
-    painter->restore();
-}
-
-} // namespace
+using QtLayoutSteps::fixed;
+using QtLayoutSteps::kUnit;
+using QtLayoutSteps::real;
 
 bool OnDemandLayout::suits(const QTextDocument& document)
 {
@@ -87,10 +31,13 @@ OnDemandLayout::OnDemandLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
     , m_imageSource(std::make_unique<QTextDocument>())
 {
-    // Pictures are drawn by Qt's own handler, the one its layout is made with.
+    // Pictures are drawn by Qt's own handler, the one its layout is made with (QtAssumptionsTest:
+    // "Qt's own layout draws pictures with a handler that is a QObject").
     if (QTextObjectInterface* images = m_imageSource->documentLayout()->handlerForObject(QTextFormat::ImageObject))
         if (auto* component = dynamic_cast<QObject*>(images))
             registerHandler(QTextFormat::ImageObject, component);
+    // Read by an unwrapped QTextEdit, which lays out at no width while it is false (QtAssumptionsTest:
+    // "an unwrapped QTextEdit gives a page width of 0 while its layout's contentHasAlignment is false").
     setProperty("contentHasAlignment", false);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &OnDemandLayout::turn);
@@ -163,41 +110,16 @@ void OnDemandLayout::layOutDownTo(qreal y)
     sizeMayHaveChanged();
 }
 
-// ---- the rows and their sums
-
-OnDemandLayout::Frame OnDemandLayout::frame() const
+QtLayoutSteps::RootFrame OnDemandLayout::frame() const
 {
-    Frame result;
-    const QTextFrameFormat format = document()->rootFrame()->frameFormat();
-    const std::int32_t edge = fixed(format.border()) + fixed(format.padding());
-    result.leftMargin = fixed(format.leftMargin());
-    result.rightMargin = fixed(format.rightMargin());
-    result.left = result.leftMargin + edge;
-    result.top = fixed(format.topMargin()) + edge;
-    result.bottom = edge + fixed(format.bottomMargin());
-    result.margins = 2 * edge + result.leftMargin + result.rightMargin;
-    const qreal pageWidth = qMax(qreal(0), document()->pageSize().width());
-    std::int32_t width = fixed(format.width().value(pageWidth));
-    if (format.width().type() == QTextLength::FixedLength)
-        width = fixed(real(width) * deviceScale(paintDevice()));
-    result.contents = width - result.margins;
-    return result;
+    return QtLayoutSteps::rootFrame(*document(), paintDevice());
 }
 
 std::int32_t OnDemandLayout::marginBefore(const QTextBlock& block, const QTextBlock& previous) const
 {
     if (!previous.isValid() || !block.isVisible())
         return 0;
-    return marginBetween(previous.blockFormat(), block.blockFormat());
-}
-
-std::int32_t OnDemandLayout::marginBetween(const QTextBlockFormat& above, const QTextBlockFormat& below) const
-{
-    // The larger of the two margins, not both.
-    qreal margin = qMax(below.topMargin(), above.bottomMargin());
-    if (margin > 0 && paintDevice())
-        margin *= qreal(paintDevice()->logicalDpiY()) / qreal(kDefaultDpi);
-    return fixed(margin);
+    return QtLayoutSteps::marginBetween(previous.blockFormat(), block.blockFormat(), paintDevice());
 }
 
 QPair<qreal, qreal> OnDemandLayout::lineHeightsOf(const QTextBlock& block) const
@@ -218,31 +140,18 @@ std::int32_t OnDemandLayout::estimate(const QTextBlock& block, const QTextBlockF
                                    const QPair<qreal, qreal>& heights) const
 {
     // As many lines as an over-long line is shown in, or one, in the paragraph's spacing.
-    const qreal scaling = deviceScale(paintDevice());
+    const qreal scaling = QtLayoutSteps::deviceScale(paintDevice());
     const std::int64_t lines = 1 + (block.length() - 1) / 4000;
     const std::int64_t step = fixed(format.lineHeight(heights.first, scaling));
     const std::int64_t last = fixed(format.lineHeight(heights.second, scaling));
     return std::int32_t(std::max(lines * step, (lines - 1) * step + last));
 }
 
-std::int32_t OnDemandLayout::indentOf(const QTextBlockFormat& format) const
-{
-    qreal indent = format.indent();
-    if (QTextObject* object = document()->objectForFormat(format))
-        indent += object->format().toListFormat().indent();
-    if (qIsNull(indent))
-        return 0;
-    return fixed(indent * deviceScale(paintDevice()) * document()->indentWidth());
-}
-
 void OnDemandLayout::notice(const QTextBlockFormat& format) const
 {
     if (m_hasAlignment)
         return;
-    Qt::Alignment align = document()->defaultTextOption().alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        align = format.alignment();
-    if (!(QStyle::visualAlignment(Qt::LeftToRight, align) & Qt::AlignLeft)) {
+    if (!(QtLayoutSteps::visualAlignment(*document(), format, Qt::LeftToRight) & Qt::AlignLeft)) {
         m_hasAlignment = true;
         const_cast<OnDemandLayout*>(this)->setProperty("contentHasAlignment", true);
     }
@@ -270,7 +179,7 @@ void OnDemandLayout::rebuild() const
         Row& shape = m_rows[row];
         const bool visible = block.isVisible();
         if (row > 0 && visible)
-            shape.before = marginBetween(previousFormat, format);
+            shape.before = QtLayoutSteps::marginBetween(previousFormat, format, paintDevice());
         previousFormat = format;
         if (!visible) {
             shape.laid = true;
@@ -322,7 +231,7 @@ void OnDemandLayout::relayAll() const
         Row& shape = m_rows[row];
         shape.before = 0;
         if (row > 0 && block.isVisible())
-            shape.before = marginBetween(previousFormat, format);
+            shape.before = QtLayoutSteps::marginBetween(previousFormat, format, paintDevice());
         previousFormat = format;
         shape.right = 0;
         if (!shape.laid || !block.isVisible())
@@ -340,62 +249,24 @@ void OnDemandLayout::relayAll() const
 
 void OnDemandLayout::buildSums() const
 {
-    // A Fenwick tree over the rows' heights.
-    const std::size_t count = m_rows.size();
-    m_sums.assign(count + 1, 0);
-    for (std::size_t i = 1; i <= count; ++i) {
-        m_sums[i] += std::int64_t(m_rows[i - 1].before) + m_rows[i - 1].body;
-        const std::size_t parent = i + (i & (~i + 1));
-        if (parent <= count)
-            m_sums[parent] += m_sums[i];
-    }
-}
-
-void OnDemandLayout::addToSum(int row, std::int64_t delta) const
-{
-    if (delta == 0)
-        return;
-    for (std::size_t i = std::size_t(row) + 1; i < m_sums.size(); i += i & (~i + 1))
-        m_sums[i] += delta;
-}
-
-std::int64_t OnDemandLayout::sumBefore(int row) const
-{
-    std::int64_t sum = 0;
-    for (std::size_t i = std::size_t(row); i > 0; i -= i & (~i + 1))
-        sum += m_sums[i];
-    return sum;
+    m_heights.build(m_rows.size(), [this](std::size_t row) {
+        return std::int64_t(m_rows[row].before) + m_rows[row].body;
+    });
 }
 
 std::int64_t OnDemandLayout::rowTop(int row) const
 {
-    return m_frame.top + sumBefore(row);
+    return m_frame.top + m_heights.before(row);
 }
 
 int OnDemandLayout::rowAt(std::int64_t y) const
 {
-    // The last row whose top is at or above y.
-    std::int64_t left = y - m_frame.top;
-    const std::size_t count = m_rows.size();
-    if (count == 0 || left < 0)
-        return 0;
-    std::size_t at = 0;
-    std::size_t mask = 1;
-    while (mask * 2 <= count)
-        mask *= 2;
-    for (; mask > 0; mask /= 2) {
-        const std::size_t next = at + mask;
-        if (next <= count && m_sums[next] <= left) {
-            at = next;
-            left -= m_sums[next];
-        }
-    }
-    return int(std::min(at, count - 1));
+    return m_heights.rowAt(y - m_frame.top);
 }
 
 std::int64_t OnDemandLayout::height() const
 {
-    return m_frame.top + sumBefore(int(m_rows.size())) + m_frame.bottom;
+    return m_frame.top + m_heights.before(int(m_rows.size())) + m_frame.bottom;
 }
 
 std::int32_t OnDemandLayout::contentsWidth() const
@@ -412,7 +283,7 @@ std::int32_t OnDemandLayout::contentsWidth() const
 void OnDemandLayout::setBody(int row, std::int32_t body, std::int32_t right) const
 {
     Row& shape = m_rows[std::size_t(row)];
-    addToSum(row, std::int64_t(body) - shape.body);
+    m_heights.add(row, std::int64_t(body) - shape.body);
     shape.body = body;
     if (!shape.laid) {
         shape.laid = true;
@@ -425,95 +296,16 @@ void OnDemandLayout::setBody(int row, std::int32_t body, std::int32_t right) con
         m_width = std::max(m_width, right);
 }
 
-// ---- laying out one paragraph, as Qt's layout does
-
 void OnDemandLayout::layRow(int row, const QTextBlock& block) const
 {
     if (!block.isVisible()) {
         setBody(row, 0, 0);
         return;
     }
-    QTextLayout* layout = block.layout();
-    const QTextDocument* doc = document();
-    const QTextBlockFormat format = block.blockFormat();
-    const Qt::LayoutDirection direction = block.textDirection();
-
-    std::int32_t extraMargin = 0;
-    if (doc->defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        extraMargin = fixed(QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5)));
-    const std::int32_t indent = indentOf(format);
-    const bool rightToLeft = direction == Qt::RightToLeft;
-    const std::int32_t totalLeftMargin = fixed(format.leftMargin()) + (rightToLeft ? extraMargin : indent);
-    const std::int32_t totalRightMargin = fixed(format.rightMargin()) + (rightToLeft ? indent : extraMargin);
-
     const std::int64_t top = rowTop(row) + m_rows[std::size_t(row)].before;
-    layout->setPosition(QPointF(real(m_frame.left), real(top)));
-
-    QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
-    Qt::Alignment align = doc->defaultTextOption().alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        align = format.alignment();
-    option.setAlignment(QStyle::visualAlignment(direction, align));
-    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-        option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-    const std::int32_t xLeft = m_frame.left;
-    const std::int32_t xRight = m_frame.left + m_frame.contents;
-    const std::int32_t l = xLeft + totalLeftMargin;
-    const std::int32_t r = xRight - totalRightMargin;
-    const qreal scaling = deviceScale(paintDevice());
-
-    std::int64_t y = 0;
-    std::int64_t bottom = 0;
-    std::int32_t reach = 0;
-    bool firstLine = true;
-    layout->beginLayout();
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        std::int32_t left = std::max(xLeft, l);
-        std::int32_t right = std::min(xRight, r);
-        std::int32_t textIndent = 0;
-        if (firstLine) {
-            textIndent = fixed(format.textIndent());
-            firstLine = false;
-        }
-        if (rightToLeft)
-            right -= textIndent;
-        else
-            left += textIndent;
-        line.setLineWidth(real(right - left));
-        if (fixed(line.naturalTextWidth()) > right - left) {
-            // Wider than the room: Qt tries again, then gives the line its natural width.
-            line.setLineWidth(real(right - left));
-            if (fixed(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
-                }
-                line.setLineWidth(qMax<qreal>(line.naturalTextWidth(), real(right - left)));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
-                }
-            }
-        }
-        const LineHeights heights = lineHeights(format, line, scaling);
-        line.setPosition(QPointF(real(left - xLeft), real(y - heights.adjustment)));
-        bottom = y + heights.bottom;
-        y += heights.height;
-        reach = std::max(reach, fixed(line.x() + line.naturalTextWidth()) + totalRightMargin);
-    }
-    y = std::max(y, bottom);
-    layout->endLayout();
-    notice(format);
-    setBody(row, std::int32_t(y), reach);
+    const QtLayoutSteps::BlockExtent extent = QtLayoutSteps::layoutBlock(*document(), block, m_frame, top, paintDevice());
+    notice(block.blockFormat());
+    setBody(row, extent.height, extent.reach);
 }
 
 void OnDemandLayout::layAround(int row, const QTextBlock& block) const
@@ -540,10 +332,9 @@ void OnDemandLayout::place(int row, const QTextBlock& block) const
     block.layout()->setPosition(QPointF(real(m_frame.left), real(rowTop(row) + m_rows[std::size_t(row)].before)));
 }
 
-// ---- what the view asks
-
 QRectF OnDemandLayout::blockBoundingRect(const QTextBlock& block) const
 {
+    // No page size, no layout, as in Qt's (QtAssumptionsTest: "a page size of 0 x 0 suspends Qt's layout").
     if (document()->pageSize().isNull() || !block.isValid() || !block.isVisible())
         return QRectF();
     ensureRows();
@@ -585,46 +376,11 @@ int OnDemandLayout::pageCount() const
 
 int OnDemandLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) const
 {
-    // Qt's layout takes the point in its own units first.
-    const QPointF point(real(fixed(where.x())), real(fixed(where.y())));
+    const QPointF point = QtLayoutSteps::hitPoint(where);
     ensureRows();
     const QTextDocument* doc = document();
     if (m_rows.empty() || doc->pageSize().isNull())
         return 0;
-    enum class Hit { Before, After, Inside, Exact };
-    // Where `point` falls in one paragraph, as Qt's layout tells it.
-    const auto hitIn = [&](int row, const QTextBlock& block, int* position) {
-        const QTextLayout* layout = ready(row, block);
-        QRectF textRect = layout->boundingRect();
-        textRect.translate(layout->position());
-        *position = block.position();
-        if (point.y() < textRect.top() - block.blockFormat().topMargin())
-            return Hit::Before;
-        if (point.y() > textRect.bottom()) {
-            *position += block.length();
-            return Hit::After;
-        }
-        const QPointF inside = point - layout->position();
-        Hit hit = Hit::Inside;
-        int offset = 0;
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const QRectF lineRect = line.naturalTextRect();
-            if (lineRect.top() > inside.y()) {
-                offset = qMin(offset, line.textStart());
-            } else if (lineRect.bottom() <= inside.y()) {
-                offset = qMax(offset, line.textStart() + line.textLength());
-            } else {
-                if (lineRect.left() <= inside.x() && lineRect.right() >= inside.x())
-                    hit = Hit::Exact;
-                offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter
-                                                                             : QTextLine::CursorBetweenCharacters);
-                break;
-            }
-        }
-        *position += offset;
-        return hit;
-    };
     // Qt takes the first paragraph the point is in, the upper one on the line between two.
     // Lines of a fixed height reach out of their paragraph's place, above and below: the
     // paragraphs around are asked too, in order.
@@ -639,54 +395,24 @@ int OnDemandLayout::hitTest(const QPointF& where, Qt::HitTestAccuracy accuracy) 
     QTextBlock block = doc->findBlockByNumber(first);
     if (!block.isValid())
         return 0;
-    int position = block.position();
-    Hit hit = Hit::Before;
-    QTextBlock hitBlock = block;
+    QtLayoutSteps::HitSearch search(block);
     for (int at = first; at <= lastRow && block.isValid(); ++at, block = block.next()) {
         // One not laid out is not drawn where the point is: laying it out now would move what is.
         if (at != row && !m_rows[std::size_t(at)].laid)
             continue;
         int found = 0;
-        const Hit here = hitIn(at, block, &found);
-        if (here >= Hit::Inside) {
-            hit = here;
-            position = found;
-            hitBlock = block;
+        const QtLayoutSteps::HitPoint here = QtLayoutSteps::hitTest(block, *ready(at, block), point, &found, accuracy);
+        if (search.take(here, found, block))
             break;
-        }
-        if (here == Hit::After && found > position) {
-            hit = here;
-            position = found;
-        }
     }
-    if (accuracy == Qt::ExactHit && hit != Hit::Exact)
-        return -1;
-    int last = doc->rootFrame()->lastPosition();
-    if (!hitBlock.layout()->preeditAreaText().isEmpty())
-        last += int(hitBlock.layout()->preeditAreaText().length());
-    return std::clamp(position, 0, last);
+    return QtLayoutSteps::hitPosition(*doc, search, accuracy);
 }
 
 void OnDemandLayout::resizeInlineObject(QTextInlineObject item, int posInDocument, const QTextFormat& format)
 {
-    const QTextCharFormat character = format.toCharFormat();
-    QTextObjectInterface* handler = handlerForObject(character.objectType());
-    if (!handler)
-        return;
-    const QSizeF size = handler->intrinsicSize(document(), posInDocument, format);
-    item.setWidth(size.width());
-    if (character.verticalAlignment() == QTextCharFormat::AlignMiddle) {
-        const QFontMetrics metrics(character.font());
-        const qreal halfX = metrics.xHeight() / 2.;
-        item.setAscent((size.height() + halfX) / 2.);
-        item.setDescent((size.height() - halfX) / 2.);
-    } else {
-        item.setDescent(0);
-        item.setAscent(size.height());
-    }
+    if (QTextObjectInterface* handler = handlerForObject(format.toCharFormat().objectType()))
+        QtLayoutSteps::resizeInlineObject(*handler, document(), item, posInDocument, format);
 }
-
-// ---- drawing
 
 void OnDemandLayout::draw(QPainter* painter, const PaintContext& context)
 {
@@ -694,18 +420,12 @@ void OnDemandLayout::draw(QPainter* painter, const PaintContext& context)
     if (doc->pageSize().isNull())
         return;
     ensureRows();
-    const QTextFrameFormat rootFormat = doc->rootFrame()->frameFormat();
-    const QBrush background = rootFormat.background();
-    if (background != Qt::NoBrush && context.clip.isValid())
-        fillBackground(painter, context.clip, background, context.clip.topLeft());
-
     // With lines unwrapped, the text area reaches across the view as well as across the text,
     // the view's width from its left edge as Qt's layout takes it.
     QSizeF size = documentSize();
     if (doc->pageSize().width() == 0 && m_view)
         size.setWidth(qMax(size.width(), qreal(m_view->viewport()->rect().right())));
-    const QRectF area = QRectF(QPointF(0, 0), size).adjusted(real(m_frame.leftMargin), 0, -real(m_frame.rightMargin), 0);
-    const QRectF clipRect = context.clip.isValid() ? (context.clip & area) : area;
+    const QRectF clipRect = QtLayoutSteps::drawRootFrame(painter, *doc, m_frame, size, context.clip);
 
     int row = context.clip.isValid() ? rowAt(fixed(context.clip.top())) : 0;
     const qreal end = context.clip.isValid() ? context.clip.bottom() : std::numeric_limits<qreal>::max();
@@ -716,188 +436,12 @@ void OnDemandLayout::draw(QPainter* painter, const PaintContext& context)
         if (!m_rows[std::size_t(row)].laid)
             layRow(row, block);
         place(row, block);
-        drawBlock(painter, context, block, clipRect);
+        QtLayoutSteps::drawBlock(*this, painter, context, block, clipRect);
     }
     sizeMayHaveChanged();
     if (m_unlaid > 0 && !m_idle.isActive())
         m_idle.start();
 }
-
-void OnDemandLayout::drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
-                            const QRectF& clipRect) const
-{
-    const QTextLayout* layout = block.layout();
-    QRectF rect = layout->boundingRect();
-    rect.translate(layout->position());
-    if (!block.isVisible() || (context.clip.isValid() && (rect.bottom() < context.clip.y() || rect.top() > context.clip.bottom())))
-        return;
-    const QTextBlockFormat format = block.blockFormat();
-    const QBrush background = format.background();
-    if (background != Qt::NoBrush) {
-        QRectF filled = rect;
-        if (document()->pageSize().width() <= 0)
-            filled.setRight(clipRect.right());
-        if (!format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
-            fillBackground(painter, filled, background, rect.topLeft());
-    }
-
-    QList<QTextLayout::FormatRange> selections;
-    const int start = block.position();
-    const int length = block.length();
-    const QTextCharFormat* selectionFormat = nullptr;
-    for (const Selection& range : context.selections) {
-        const int selectionStart = range.cursor.selectionStart() - start;
-        const int selectionEnd = range.cursor.selectionEnd() - start;
-        if (selectionStart < length && selectionEnd > 0 && selectionEnd > selectionStart) {
-            QTextLayout::FormatRange part;
-            part.start = selectionStart;
-            part.length = selectionEnd - selectionStart;
-            part.format = range.format;
-            selections.append(part);
-        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
-                   && block.contains(range.cursor.position())) {
-            QTextLayout::FormatRange part;
-            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
-            part.start = line.textStart();
-            part.length = line.textLength();
-            if (part.start + part.length == length - 1)
-                ++part.length;
-            part.format = range.format;
-            selections.append(part);
-        }
-        if (selectionStart < 0 && selectionEnd >= 1)
-            selectionFormat = &range.format;
-    }
-
-    const QTextObject* object = document()->objectForFormat(format);
-    if (object && object->format().toListFormat().style() != QTextListFormat::ListStyleUndefined)
-        drawListItem(painter, context, block, selectionFormat);
-
-    const QPen oldPen = painter->pen();
-    painter->setPen(context.palette.color(QPalette::Text));
-    layout->draw(painter, QPointF(), selections, clipRect);
-
-    if ((context.cursorPosition >= start && context.cursorPosition < start + length)
-        || (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
-        int at = context.cursorPosition;
-        if (at < -1)
-            at = layout->preeditAreaPosition() - (at + 2);
-        else
-            at -= start;
-        bool ok = false;
-        int cursorWidth = property("cursorWidth").toInt(&ok);
-        if (!ok)
-            cursorWidth = 1;
-        layout->drawCursor(painter, QPointF(), at, cursorWidth);
-    }
-
-    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
-        const qreal width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(rect.width());
-        const QColor colour = format.hasProperty(QTextFormat::BackgroundBrush)
-            ? qvariant_cast<QBrush>(format.property(QTextFormat::BackgroundBrush)).color()
-            : context.palette.color(QPalette::Dark);
-        painter->setPen(colour);
-        const qreal y = block.length() == 1 ? rect.top() + rect.height() / 2 : rect.bottom();
-        const qreal middle = rect.left() + rect.width() / 2;
-        painter->drawLine(QLineF(middle - width / 2, y, middle + width / 2, y));
-    }
-    painter->setPen(oldPen);
-}
-
-void OnDemandLayout::drawListItem(QPainter* painter, const PaintContext& context, const QTextBlock& block,
-                               const QTextCharFormat* selectionFormat) const
-{
-    // Labels Qt draws itself, for lists that do not leave them to the editor.
-    const QTextBlockFormat blockFormat = block.blockFormat();
-    const QTextCharFormat charFormat = block.charFormat();
-    QFont font(charFormat.font());
-    if (paintDevice())
-        font = QFont(font, paintDevice());
-    const QFontMetrics metrics(font);
-    QTextObject* const object = document()->objectForFormat(blockFormat);
-    int style = object->format().toListFormat().style();
-    if (blockFormat.hasProperty(QTextFormat::ListStyle))
-        style = QTextListFormat::Style(blockFormat.intProperty(QTextFormat::ListStyle));
-    const QTextLayout* layout = block.layout();
-    if (layout->lineCount() == 0)
-        return;
-    const Qt::LayoutDirection direction = block.textDirection();
-    QPointF pos = layout->position().toPoint();
-    const QRectF firstLine = layout->lineAt(0).naturalTextRect();
-    pos += firstLine.topLeft().toPoint();
-    if (direction == Qt::RightToLeft)
-        pos.rx() += firstLine.width();
-
-    QString itemText;
-    QSizeF size;
-    switch (style) {
-    case QTextListFormat::ListDecimal:
-    case QTextListFormat::ListLowerAlpha:
-    case QTextListFormat::ListUpperAlpha:
-    case QTextListFormat::ListLowerRoman:
-    case QTextListFormat::ListUpperRoman:
-        itemText = static_cast<QTextList*>(object)->itemText(block);
-        size = QSizeF(metrics.horizontalAdvance(itemText), metrics.height());
-        break;
-    case QTextListFormat::ListSquare:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListDisc:
-        size.setWidth(metrics.lineSpacing() / 3);
-        size.setHeight(size.width());
-        break;
-    default:
-        return;
-    }
-    QRectF rect(pos, size);
-    qreal offset = metrics.horizontalAdvance(u' ');
-    if (direction == Qt::LeftToRight)
-        offset = -offset - size.width();
-    rect.translate(offset, (metrics.height() / 2) - (size.height() / 2));
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (selectionFormat) {
-        painter->setPen(QPen(selectionFormat->foreground(), 0));
-        painter->fillRect(rect, selectionFormat->background());
-    } else {
-        QBrush foreground = charFormat.foreground();
-        if (foreground == Qt::NoBrush)
-            foreground = context.palette.text();
-        painter->setPen(QPen(foreground, 0));
-    }
-    const QBrush brush = context.palette.brush(QPalette::Text);
-    switch (style) {
-    case QTextListFormat::ListSquare:
-        painter->fillRect(rect, brush);
-        break;
-    case QTextListFormat::ListCircle:
-        painter->setPen(QPen(brush, 0));
-        painter->drawEllipse(rect.translated(0.5, 0.5));
-        break;
-    case QTextListFormat::ListDisc:
-        painter->setBrush(brush);
-        painter->setPen(Qt::NoPen);
-        painter->drawEllipse(rect);
-        break;
-    default: {
-        QTextLayout label(itemText, font, paintDevice());
-        label.setCacheEnabled(true);
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setTextDirection(direction);
-        label.setTextOption(option);
-        label.beginLayout();
-        QTextLine line = label.createLine();
-        if (line.isValid())
-            line.setLeadingIncluded(true);
-        label.endLayout();
-        label.draw(painter, QPointF(rect.left(), pos.y()));
-        break;
-    }
-    }
-    painter->restore();
-}
-
-// ---- changes, and the layout of the rest between events
 
 void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
@@ -920,7 +464,8 @@ void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const int length = doc->characterCount();
     if (!m_stale && from == 0 && charsAdded >= length && int(m_rows.size()) == doc->blockCount()) {
         // The same paragraphs under another page or default look (nothing removed), or each of
-        // them changed (their margins to be worked out again).
+        // them changed (their margins to be worked out again): QtAssumptionsTest, "a page size or
+        // default font comes to the layout as the whole added, a format of all as the whole replaced".
         m_relayAll = true;
         m_relayMargins = m_relayMargins || charsRemoved != 0;
         if (!doc->pageSize().isNull()) {
@@ -967,7 +512,7 @@ void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_rows.insert(m_rows.begin() + firstRow, std::size_t(count), Row());
     }
     const bool layNow = count <= kLaidAtOnce;
-    const std::int64_t heightBefore = grown == 0 ? sumBefore(lastRow + 1) : -1;
+    const std::int64_t heightBefore = grown == 0 ? m_heights.before(lastRow + 1) : -1;
     QTextBlock block = first;
     for (int row = firstRow; row <= lastRow && block.isValid(); ++row, block = block.next()) {
         block.clearLayout();
@@ -978,13 +523,13 @@ void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         shape.body = layNow ? 0 : estimate(block, block.blockFormat(), lineHeightsOf(block));
         ++m_unlaid;
         if (grown == 0)
-            addToSum(row, std::int64_t(shape.before) + shape.body - was);
+            m_heights.add(row, std::int64_t(shape.before) + shape.body - was);
     }
     if (const QTextBlock next = last.next(); next.isValid() && lastRow + 1 < int(m_rows.size())) {
         Row& shape = m_rows[std::size_t(lastRow + 1)];
         const std::int32_t before = marginBefore(next, last);
         if (grown == 0)
-            addToSum(lastRow + 1, std::int64_t(before) - shape.before);
+            m_heights.add(lastRow + 1, std::int64_t(before) - shape.before);
         shape.before = before;
     }
     if (grown != 0)
@@ -1000,7 +545,7 @@ void OnDemandLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     emitSize();
     // What moved is drawn again: the paragraphs changed, and all below them if their height did.
     const qreal top = real(rowTop(firstRow));
-    const qreal bottom = grown == 0 && sumBefore(lastRow + 1) == heightBefore ? real(rowTop(lastRow + 1)) : qreal(INT_MAX);
+    const qreal bottom = grown == 0 && m_heights.before(lastRow + 1) == heightBefore ? real(rowTop(lastRow + 1)) : qreal(INT_MAX);
     emit update(QRectF(0, top, qreal(INT_MAX), bottom - top));
 }
 

@@ -6,8 +6,9 @@
 // its place from the start, its height estimated from its format until it is laid out; what
 // is shown, or asked about, is laid out where it stands, and the rest is laid out between
 // events, a few milliseconds at a time. Each paragraph is laid out exactly as Qt's layout does
-// it (the same lines, at the same places), so that a document looks the same in either; once
-// the whole is laid out, it is where Qt's layout would have put it.
+// it (the same lines, at the same places: the steps copied from Qt are in QtLayoutSteps), so
+// that a document looks the same in either; once the whole is laid out, it is where Qt's
+// layout would have put it.
 //
 // Where a laid-out paragraph turns out taller or shorter than estimated above the part shown,
 // the view given to setView is scrolled by as much, so that what is shown does not move.
@@ -18,6 +19,9 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTimer>
+
+#include "layout/QtLayoutSteps.h"
+#include "layout/RowHeights.h"
 
 #include <cstdint>
 #include <memory>
@@ -85,16 +89,6 @@ private:
         std::int32_t right = 0;  // how far its lines reach, from the left of the text area
         bool laid = false;
     };
-    // The document's frame: where its text area starts, and the room around it.
-    struct Frame {
-        std::int32_t left = 0;        // the text area's left edge
-        std::int32_t top = 0;         // the first paragraph's top
-        std::int32_t bottom = 0;      // below the last paragraph
-        std::int32_t contents = 0;    // the text area's width (none or less with lines unwrapped)
-        std::int32_t margins = 0;     // the frame's width besides its text area
-        std::int32_t leftMargin = 0;
-        std::int32_t rightMargin = 0;
-    };
 
     void rebuild() const;
     void relayAll() const;
@@ -105,12 +99,10 @@ private:
         else if (m_relayAll)
             relayAll();
     }
-    Frame frame() const;
+    QtLayoutSteps::RootFrame frame() const;
     std::int32_t marginBefore(const QTextBlock& block, const QTextBlock& previous) const;
-    std::int32_t marginBetween(const QTextBlockFormat& above, const QTextBlockFormat& below) const;
     QPair<qreal, qreal> lineHeightsOf(const QTextBlock& block) const;
     std::int32_t estimate(const QTextBlock& block, const QTextBlockFormat& format, const QPair<qreal, qreal>& heights) const;
-    std::int32_t indentOf(const QTextBlockFormat& format) const;
     void layRow(int row, const QTextBlock& block) const;
     void layAround(int row, const QTextBlock& block) const;
     void place(int row, const QTextBlock& block) const;
@@ -122,22 +114,15 @@ private:
     std::int64_t height() const;
     std::int32_t contentsWidth() const;
     void notice(const QTextBlockFormat& format) const;
-    void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block, const QRectF& clipRect) const;
-    void drawListItem(QPainter* painter, const PaintContext& context, const QTextBlock& block,
-                      const QTextCharFormat* selectionFormat) const;
     void turn();
     void sizeMayHaveChanged() const;
     void emitSize();
-
-    // Sums over the rows, for the top of any row in log time.
     void buildSums() const;
-    void addToSum(int row, std::int64_t delta) const;
-    std::int64_t sumBefore(int row) const;
 
-    mutable Frame m_frame;
+    mutable QtLayoutSteps::RootFrame m_frame;
     mutable QHash<int, QPair<qreal, qreal>> m_metrics; // a character format's line heights
     mutable std::vector<Row> m_rows;
-    mutable std::vector<std::int64_t> m_sums;
+    mutable RowHeights m_heights; // each row's margin and body, summed
     mutable bool m_stale = true;    // the rows are to be made again from the paragraphs
     mutable bool m_relayAll = false; // the rows stand, every paragraph is to be laid out again
     mutable bool m_relayMargins = false; // and the margins between them worked out again

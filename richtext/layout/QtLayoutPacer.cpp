@@ -25,6 +25,8 @@ bool QtLayoutPacer::laidOut(const QTextBlock& block)
 
 QTextBlock QtLayoutPacer::firstNotLaidOut(const QTextDocument& document, const QTextBlock& goal)
 {
+    // Halving holds while Qt lays out the first paragraphs only (QtAssumptionsTest: "Qt lays out
+    // the first paragraphs only").
     int from = 0;
     int to = goal.blockNumber();
     while (from < to) {
@@ -43,7 +45,8 @@ bool QtLayoutPacer::step(QTextDocument& document)
     if (laidOut(next))
         return false;
     // Asking where that paragraph lies has Qt lay out one more of its steps from there: Qt
-    // makes them larger only on its own timer, so these stay at its smallest.
+    // makes them larger only on its own timer, so these stay at its smallest (QtAssumptionsTest:
+    // "Qt lays out the first paragraphs only, asked about one past them one smallest step").
     document.documentLayout()->blockBoundingRect(next);
     return laidOut(next);
 }
@@ -63,7 +66,8 @@ void QtLayoutPacer::follow()
 bool QtLayoutPacer::isQtStep(const QObject& layout, int timerId) const
 {
     // The layout has two timers: the steps', and one of no interval that tells the view the
-    // document's new size. Looked up each time: a timer's number is given again once it stops.
+    // document's new size (QtAssumptionsTest: "Qt's lazy layout steps on a timer of 10 ms"). Looked
+    // up each time: a timer's number is given again once it stops.
     const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(layout.thread());
     if (!dispatcher)
         return false;

@@ -1,12 +1,15 @@
 #pragma once
 
-// Once a document is shown, Qt lays the rest of it out between events, on a timer of its own,
-// in steps that double in size up to 200,000 characters: on text whose format changes every
+// Paces Qt's own layout of a document shown in a QTextEdit, and lays nothing out itself. Once
+// a document is shown, Qt lays the rest of it out between events, on a timer of its own, in
+// steps that double in size up to 200,000 characters: on text whose format changes every
 // word a step then takes some hundreds of ms, and a key pressed meanwhile waits for it. Here
 // Qt's timer is answered with Qt's smallest steps instead (each to its next mark, about 2,000
 // pixels of text further), as many as fit in kTurnMs, so that the window answers within a
-// step or two while the layout still goes on to the end. The layout itself is Qt's own: what
-// it lays out, and where, is what Qt's steps would have.
+// step or two while the layout still goes on to the end. What is laid out, and where, is what
+// Qt's steps would have. How Qt's lazy layout goes is not documented: QtAssumptionsTest holds
+// what this relies on ("Qt's lazy layout steps on a timer of 10 ms", "Qt lays out the first
+// paragraphs only", "Qt's own timer steps double up to 200,000 characters").
 
 #include <QObject>
 #include <QPointer>

@@ -131,8 +131,6 @@ private:
     mutable bool m_hasAlignment = false;
     mutable int m_unlaid = 0;
     mutable int m_nextUnlaid = 0;
-    mutable std::int64_t m_shiftAbove = 0;
-    mutable std::int64_t m_shownTop = -1;
     mutable bool m_sizeDue = false;
     QSizeF m_lastSize;
     double m_scrollCarry = 0;

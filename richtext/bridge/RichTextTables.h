@@ -19,8 +19,7 @@
 // each adds one break there.
 
 #include "Document.h"
-
-#include <QTextFormat>
+#include "bridge/PropertyIds.h"
 
 #include <cstddef>
 #include <memory>
@@ -33,16 +32,6 @@ class QTextDocument;
 class QTextTable;
 
 namespace RichTextBridge::tables {
-
-enum Property {
-    kCellModelProperty = QTextFormat::UserProperty + 0x2b0, ///< a model cell's properties, on its Qt cell
-    kRowModelProperty,                                      ///< a model row's properties, on its first Qt cell
-    kMergedCellsProperty,                                   ///< the model cells merged into a Qt cell
-    /// On an empty block that only Qt's text engine needs: the one before a table at the start of
-    /// the document or of a cell, and the one after a table at the document's end. No paragraph
-    /// of the model.
-    kTableEdgeProperty,
-};
 
 /// True for an empty block marked kTableEdgeProperty.
 bool isTableEdge(const QTextBlock& block);

@@ -5,6 +5,7 @@
 
 #include "bridge/RichTextLooks.h"
 #include "bridge/RichTextTables.h"
+#include "bridge/Units.h"
 #include "fonts/FaceStandIns.h"
 #include "fonts/SizeSteps.h"
 #include "fonts/UndrawnChars.h"
@@ -28,9 +29,6 @@
 namespace RichTextBridge {
 
 namespace {
-
-// Lengths on the screen are pixels at 96 dpi (rtf::kTwipsPerPixel twips each).
-constexpr double kPointsPerPixel = 0.75;
 
 // Windows LOGFONT lfPitchAndFamily.
 constexpr int kFixedPitch = 1;
@@ -76,16 +74,6 @@ constexpr const char* kSoftBreaksMark = "zns-soft-breaks";
 // Noncharacters that QTextCursor::insertText would turn into blocks.
 constexpr char16_t kFrameStart = u'\uFDD0';
 constexpr char16_t kFrameEnd = u'\uFDD1';
-
-double pixelsFromTwips(int twips)
-{
-    return twips / double(rtf::kTwipsPerPixel);
-}
-
-int twipsFromPixels(double pixels)
-{
-    return static_cast<int>(std::lround(pixels * rtf::kTwipsPerPixel));
-}
 
 QString fromUtf8(const std::string& text)
 {

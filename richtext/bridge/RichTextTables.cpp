@@ -1,5 +1,7 @@
 #include "bridge/RichTextTables.h"
 
+#include "bridge/Units.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QTextBlock>
@@ -16,21 +18,10 @@ namespace RichTextBridge::tables {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0; // 96 dpi, as the rest of the bridge
 constexpr int kDefaultTableWidth = 9000; // twips, for a table from elsewhere with no widths of its own
 // Qt's collapsed borders double the time its layout takes for a table; in a document of more
 // cells than this, each cell draws its own borders, those two cells share drawn by one of them.
 constexpr std::size_t kCollapsedBordersUpTo = 5000;
-
-double pixels(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-
-int twips(double pixels)
-{
-    return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
-}
 
 // Properties as a list of numbers in a byte array: a user property Qt copies with the format.
 QByteArray encode(const std::vector<std::int32_t>& numbers)
@@ -213,7 +204,7 @@ QTextTableCellFormat cellFormat(const rtf::TableRow& row, const rtf::TableCell& 
             continue;
         }
         // Word draws a border of no width as its thinnest line.
-        const double width = std::max(1.0, pixels(line.width * (line.style == rtf::BorderStyle::Thick ? 2 : 1)));
+        const double width = std::max(1.0, pixelsFromTwips(line.width * (line.style == rtf::BorderStyle::Thick ? 2 : 1)));
         (format.*kBorders[side])(line.style == rtf::BorderStyle::Double ? std::max(3.0, width * 3) : width);
         (format.*kStyles[side])(qtBorderStyle(line.style));
         (format.*kBrushes[side])(QBrush(qtColor(line.color)));
@@ -223,7 +214,7 @@ QTextTableCellFormat cellFormat(const rtf::TableRow& row, const rtf::TableCell& 
         int padding = cell.padding[side] >= 0 ? cell.padding[side] : row.padding[side];
         if (padding < 0)
             padding = horizontal ? row.gap : 0;
-        (format.*kPaddings[side])(pixels(padding));
+        (format.*kPaddings[side])(pixelsFromTwips(padding));
     }
     if (!cell.background.automatic)
         format.setBackground(qtColor(cell.background));
@@ -338,14 +329,14 @@ bool TableWriter::startParagraph(QTextCursor& cursor, std::size_t paragraph, boo
         format.setBorderCollapse(m_collapsedBorders);
         QList<QTextLength> widths;
         for (int column = 0; column < grid.columns; ++column)
-            widths.append(QTextLength(QTextLength::FixedLength, pixels(grid.edges[column + 1] - grid.edges[column])));
+            widths.append(QTextLength(QTextLength::FixedLength, pixelsFromTwips(grid.edges[column + 1] - grid.edges[column])));
         format.setColumnWidthConstraints(widths);
         const rtf::TableRow& first = table.rows.front();
         format.setAlignment(first.alignment == rtf::RowAlignment::Center ? Qt::AlignHCenter
                             : first.alignment == rtf::RowAlignment::Right ? Qt::AlignRight
                                                                           : Qt::AlignLeft);
         if (first.alignment == rtf::RowAlignment::Left && grid.edges.front() > 0)
-            format.setLeftMargin(pixels(grid.edges.front()));
+            format.setLeftMargin(pixelsFromTwips(grid.edges.front()));
         int headers = 0;
         while (headers < int(table.rows.size()) && table.rows[std::size_t(headers)].header)
             ++headers;
@@ -500,13 +491,13 @@ TableReader::TableReader(const QTextDocument& source, int start, int end)
         const int columns = table->columns();
         const QTextTableFormat format = table->format();
         // The grid's edges: from the column constraints when fixed, else shared out.
-        const int offset = twips(format.leftMargin());
+        const int offset = twipsFromPixels(format.leftMargin());
         std::vector<int> edges{offset};
         const QList<QTextLength> widths = format.columnWidthConstraints();
         for (int column = 0; column < columns; ++column) {
             int width = kDefaultTableWidth / std::max(columns, 1);
             if (column < widths.size() && widths[column].type() == QTextLength::FixedLength)
-                width = std::max(1, twips(widths[column].rawValue()));
+                width = std::max(1, twipsFromPixels(widths[column].rawValue()));
             edges.push_back(edges.back() + width);
         }
         const double tableBorder = format.border();
@@ -537,7 +528,7 @@ TableReader::TableReader(const QTextDocument& source, int start, int end)
                     modelCell.right = edges[std::size_t(std::min(column + span, columns))];
                     if (tableBorder > 0) {
                         for (rtf::BorderLine& line : modelCell.borders)
-                            line = {rtf::BorderStyle::Single, twips(tableBorder), {}};
+                            line = {rtf::BorderStyle::Single, twipsFromPixels(tableBorder), {}};
                     }
                     const QBrush background = cellFormat.background();
                     if (background.style() != Qt::NoBrush) {

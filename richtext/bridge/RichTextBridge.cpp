@@ -5,6 +5,8 @@
 
 #include "bridge/RichTextLooks.h"
 #include "bridge/RichTextTables.h"
+#include "bridge/TableReader.h"
+#include "bridge/TableWriter.h"
 #include "bridge/Units.h"
 #include "fonts/FaceStandIns.h"
 #include "fonts/SizeSteps.h"

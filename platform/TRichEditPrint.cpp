@@ -3,6 +3,7 @@
 #include "index/PlainTextIndex.h"
 #include "Printer.h"
 #include "bridge/RichTextLists.h"
+#include "bridge/Units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
+using RichTextBridge::kTwipsPerInch;
 // The document is laid out at the resolution its pixel-sized fonts are designed for,
 // and the painter scales that to the printer's resolution.
 constexpr int kLayoutDpi = 96;

@@ -14,10 +14,10 @@
 //   format and stands for nothing in the text (see kLongestLine).
 
 #include "Document.h"
+#include "bridge/PropertyIds.h"
 #include "fonts/FaceStandIns.h"
 
 #include <QStringView>
-#include <QTextFormat>
 
 #include <functional>
 #include <vector>
@@ -27,17 +27,6 @@ class QTextCursor;
 class QTextDocument;
 
 namespace RichTextBridge {
-
-/// Our own format properties, beside Qt's.
-enum Property {
-    kCharsetProperty = QTextFormat::UserProperty + 0x2a0,
-    kPitchAndFamilyProperty,
-    kMetricsFaceProperty, ///< the face the charset and pitch belong to; a new face leaves them behind
-    kPictureBytesProperty,
-    kPictureKindProperty,
-    kSoftBreakProperty, ///< on a paragraph end that only breaks an over-long line for display
-    kNoteProperty,      ///< on the mark of a note the document keeps (see RichTextParts.h)
-};
 
 /// The most characters one paragraph of the editor's document holds when the program fills it:
 /// a longer line is shown broken in lines of at most this length. Qt's text engine lays out

@@ -1,6 +1,7 @@
 #include "bridge/RichTextLists.h"
 
 #include "bridge/RichTextBridge.h"
+#include "bridge/Units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -24,8 +25,6 @@
 namespace RichTextBridge {
 
 namespace {
-
-constexpr double kPixelsPerTwip = 96.0 / 1440.0;
 
 QTextListFormat::Style bulletStyle(char16_t bullet)
 {

@@ -8,8 +8,7 @@
 // bullet it has no style for, a start value, the numbers of the levels above).
 
 #include "Document.h"
-
-#include <QTextFormat>
+#include "bridge/PropertyIds.h"
 
 #include <cstddef>
 #include <map>
@@ -24,13 +23,6 @@ class QTextDocument;
 class QTextListFormat;
 
 namespace RichTextBridge {
-
-enum ListProperty {
-    kListDefinitionProperty = QTextFormat::UserProperty + 0x2c0, ///< on a list: the model's list, all its levels
-    kListIdProperty,        ///< on a list: which of the model's lists, so that its levels make one list again
-    kListLevelProperty,     ///< on a list: the level its paragraphs are at
-    kListFirstLineProperty, ///< on a list paragraph: its first line's indent in twips, where the label starts
-};
 
 /// The Qt list format of level `level` of the model's list number `listIndex`.
 QTextListFormat qtListFormat(const rtf::List& list, std::size_t listIndex, std::size_t level);

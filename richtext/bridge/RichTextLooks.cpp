@@ -1,5 +1,7 @@
 #include "bridge/RichTextLooks.h"
 
+#include "bridge/Units.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -15,16 +17,8 @@ namespace RichTextLooks {
 
 namespace {
 
-// Lengths on the screen are pixels at 96 dpi.
-double pixelsFromTwips(int twips)
-{
-    return twips / double(rtf::kTwipsPerPixel);
-}
-
-int twipsFromPixels(double pixels)
-{
-    return static_cast<int>(std::lround(pixels * rtf::kTwipsPerPixel));
-}
+using RichTextBridge::pixelsFromTwips;
+using RichTextBridge::twipsFromPixels;
 
 // Set on a document given its default tab stops from a file: the width it was given, in twips.
 constexpr const char* kDefaultTabMark = "zns-default-tab";

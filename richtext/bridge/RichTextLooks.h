@@ -16,8 +16,8 @@
 // so that it is saved hidden again.
 
 #include "Document.h"
+#include "bridge/PropertyIds.h"
 
-#include <QTextFormat>
 #include <QVariant>
 
 class QTextCharFormat;
@@ -26,15 +26,14 @@ class QTextDocument;
 
 namespace RichTextLooks {
 
-enum Property {
-    kUnderlineKindProperty = QTextFormat::UserProperty + 0x2e0, ///< the model's UnderlineStyle
-    kBackgroundKindProperty, ///< the model's BackgroundKind of a character background
-    kBaselineOffsetProperty, ///< half points raised (below 0: lowered); Qt's offset is a share of the size
-    kHiddenProperty,         ///< the character is hidden text that Qt shows
-    kHiddenBeforeProperty,   ///< hidden text before the character: a list of text and format pairs
-    kHiddenAfterProperty,    ///< hidden text after the character, at the end of the document
-    kContextualSpacingProperty, ///< on a paragraph: its spacing goes next to one of its own style (kept, not shown)
-};
+// The properties of the rarer looks, listed with all our others in PropertyIds.h.
+using RichTextBridge::kUnderlineKindProperty;
+using RichTextBridge::kBackgroundKindProperty;
+using RichTextBridge::kBaselineOffsetProperty;
+using RichTextBridge::kHiddenProperty;
+using RichTextBridge::kHiddenBeforeProperty;
+using RichTextBridge::kHiddenAfterProperty;
+using RichTextBridge::kContextualSpacingProperty;
 
 /// Adds the rarer looks of `format` to `result`.
 void applyCharLooks(QTextCharFormat& result, const rtf::CharFormat& format);

@@ -1,5 +1,7 @@
 #include "bridge/RichTextPictures.h"
 
+#include "bridge/Units.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QTextImageFormat>
@@ -162,7 +164,9 @@ QVariant shownResource(const rtf::Picture& picture, const QByteArray& bytes)
         if (!image.isNull())
             return crops ? cropped(image, *drawn) : image;
     }
-    const auto pixels = [](int twips) { return std::clamp(static_cast<int>(std::lround(twips / double(rtf::kTwipsPerPixel))), 16, 2000); };
+    const auto pixels = [](int twips) {
+        return std::clamp(static_cast<int>(std::lround(RichTextBridge::pixelsFromTwips(twips))), 16, 2000);
+    };
     return frameImage(QSize(pixels(picture.widthTwips), pixels(picture.heightTwips)), labelOf(picture.format));
 }
 

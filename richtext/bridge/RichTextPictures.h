@@ -5,11 +5,11 @@
 // other programs exchange them (data: URLs, image files on the clipboard).
 
 #include "Document.h"
+#include "bridge/PropertyIds.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <QTextFormat>
 #include <QVariant>
 
 #include <memory>
@@ -19,9 +19,8 @@ class QTextImageFormat;
 
 namespace RichTextPictures {
 
-/// On an image format: the whole model picture it stands for (a std::shared_ptr<const rtf::Picture>),
-/// so that its format, bytes, sizes and twin go back to the file as they came.
-inline constexpr int kPictureModelProperty = QTextFormat::UserProperty + 0x300;
+/// On an image format: the whole model picture it stands for (see PropertyIds.h).
+using RichTextBridge::kPictureModelProperty;
 
 /// What Qt shows for `picture`: the image file's bytes, which Qt decodes when first painted, or an
 /// image made here (a bitmap given its file header, a cropped image, the frame of a metafile).

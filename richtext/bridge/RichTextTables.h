@@ -19,96 +19,41 @@
 // each adds one break there.
 
 #include "Document.h"
+#include "bridge/PropertyIds.h"
 
-#include <QTextFormat>
+#include <QByteArray>
 
 #include <cstddef>
-#include <memory>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 class QTextBlock;
-class QTextCursor;
-class QTextDocument;
-class QTextTable;
+class QVariant;
 
 namespace RichTextBridge::tables {
-
-enum Property {
-    kCellModelProperty = QTextFormat::UserProperty + 0x2b0, ///< a model cell's properties, on its Qt cell
-    kRowModelProperty,                                      ///< a model row's properties, on its first Qt cell
-    kMergedCellsProperty,                                   ///< the model cells merged into a Qt cell
-    /// On an empty block that only Qt's text engine needs: the one before a table at the start of
-    /// the document or of a cell, and the one after a table at the document's end. No paragraph
-    /// of the model.
-    kTableEdgeProperty,
-};
 
 /// True for an empty block marked kTableEdgeProperty.
 bool isTableEdge(const QTextBlock& block);
 
-/// Builds the tables of a model while the bridge inserts its paragraphs in order.
-class TableWriter {
-public:
-    explicit TableWriter(const rtf::Document& document);
-    ~TableWriter();
-    bool empty() const { return m_index.empty(); }
+/// The width in twips of a table from elsewhere with no widths of its own.
+inline constexpr int kDefaultTableWidth = 9000;
 
-    /// True when a table starts with `paragraph`: the bridge then ends the paragraph before it
-    /// with no block of its own, since Qt's table ends it.
-    bool startsTable(std::size_t paragraph) const;
-    /// Before the text of `paragraph`: makes the tables that start with it and puts the cursor
-    /// in the first cell of the innermost one. True when it moved the cursor. `fresh`: the
-    /// cursor stands in an empty block that is no paragraph of the model (the document's first,
-    /// a cell's first, the one after a table).
-    bool startParagraph(QTextCursor& cursor, std::size_t paragraph, bool fresh);
-    /// After the last paragraph: ends a table that ends with it; `replacing` the whole document,
-    /// the block Qt keeps after it is marked as no paragraph.
-    void finish(QTextCursor& cursor, bool replacing);
-    /// At the end of `paragraph`: when it ends a cell, puts the cursor at the start of the next
-    /// cell or after the table and returns true; otherwise the bridge ends the paragraph itself.
-    bool endParagraph(QTextCursor& cursor, std::size_t paragraph);
+/// How many numbers a model cell is kept as, in kCellModelProperty and in each entry of kMergedCellsProperty.
+inline constexpr std::size_t kCellNumbers = 36;
 
-private:
-    struct Placed;
-    const rtf::Document& m_document;
-    rtf::TableIndex m_index;
-    std::size_t m_nextStart = 0;   ///< into m_index.rowStarts(), for the first rows of tables
-    std::size_t m_nextCellEnd = 0; ///< into m_index.cellEnds()
-    std::unordered_map<std::uint32_t, std::unique_ptr<Placed>> m_placed;
-    bool m_collapsedBorders = true; ///< Qt collapses the borders of neighbouring cells
-};
+/// `numbers` as the bytes of a user property, which Qt copies with the format.
+QByteArray encode(const std::vector<std::int32_t>& numbers);
 
-/// Finds the tables of a QTextDocument for the bridge's extractor, which calls blockStarts() for
-/// every block that starts a paragraph, in order, and finish() at the end.
-class TableReader {
-public:
-    /// The tables that lie wholly between the cursor positions `start` and `end`.
-    TableReader(const QTextDocument& source, int start, int end);
-    ~TableReader();
-    bool empty() const;
+/// A model cell's properties as the value of kCellModelProperty.
+QByteArray encodeCell(const rtf::TableCell& cell);
 
-    /// How many empty paragraphs stand for merged-away cells before the paragraph of `block`;
-    /// the bridge adds them, then calls placeholder() for each, then blockStarts().
-    std::size_t placeholdersBefore(const QTextBlock& block);
-    void placeholder(std::size_t paragraph);
-    /// `block` starts paragraph `paragraph` (or continues it after a soft break).
-    void blockStarts(const QTextBlock& block, std::size_t paragraph);
-    /// The tables whose every cell was seen, outer before inner, in document order.
-    std::vector<rtf::Table> finish();
+/// Reads a value of kCellModelProperty into `cell`; false, and `cell` left as it was, for any other value.
+bool decodeCell(const QVariant& value, rtf::TableCell& cell);
 
-private:
-    struct Found;
-    struct Waiting {
-        std::size_t table = 0;
-        std::size_t row = 0;
-        std::size_t cell = 0;
-    };
-    std::vector<std::unique_ptr<Found>> m_found;
-    std::unordered_map<int, std::size_t> m_paragraphOfBlock;
-    std::unordered_map<int, std::vector<Waiting>> m_placeholdersBefore; ///< by block number
-    const std::vector<Waiting>* m_pending = nullptr;
-    std::size_t m_pendingIndex = 0;
-};
+/// A model row's properties as the value of kRowModelProperty.
+QByteArray encodeRow(const rtf::TableRow& row);
+
+/// Reads a value of kRowModelProperty into `row`; false, and `row` left as it was, for any other value.
+bool decodeRow(const QVariant& value, rtf::TableRow& row);
 
 } // namespace RichTextBridge::tables

@@ -8,6 +8,7 @@
 // holds only while the shown size is still its step.
 
 #include "Document.h"
+#include "bridge/PropertyIds.h"
 
 #include <QTextFormat>
 
@@ -16,7 +17,7 @@
 namespace SizeSteps {
 
 /// The exact size in half points of a run shown at the nearest step of the scale.
-inline constexpr int kExactSizeProperty = QTextFormat::UserProperty + 0x310;
+using RichTextBridge::kExactSizeProperty;
 
 /// The value of kExactSizeProperty for `halfPoints`. Qt's hash of a format adds up its
 /// properties' hashes, and an integer's hash is the integer: formats whose sizes and other

@@ -1,4 +1,5 @@
 #include "bridge/RichTextBridge.h"
+#include "bridge/Units.h"
 #include "Rtf.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -260,6 +262,30 @@ TEST(RichTextBridge, EveryPropertySurvivesTheRoundTrip)
         const rtf::Document back = throughQt(c.model);
         EXPECT_TRUE(back.sameContent(c.model)) << c.behaviour << ": " << describe(back);
     }
+}
+
+// Every length goes into Qt as pixels and comes back as twips: each must come back as it went,
+// whether or not it falls on the pixel grid.
+TEST(RichTextBridge, TwipsComeBackFromPixelsAsTheyWent)
+{
+    struct Case {
+        const char* behaviour;
+        int twips;
+    };
+    const Case cases[] = {
+        {"nothing", 0},
+        {"one twip, off the pixel grid", 1},
+        {"one twip short of a pixel", 14},
+        {"a whole pixel", 15},
+        {"an inch", 1440},
+        {"a hanging indent off the grid", -361},
+        {"the largest length", std::numeric_limits<int>::max()},
+        {"the smallest length", std::numeric_limits<int>::min()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RichTextBridge::twipsFromPixels(RichTextBridge::pixelsFromTwips(c.twips)), c.twips) << c.behaviour;
+    EXPECT_EQ(RichTextBridge::twipsFromPixels(10.4), 156) << "a length Qt computed goes to the nearest twip";
+    EXPECT_DOUBLE_EQ(RichTextBridge::pixelsFromTwips(1440), RichTextBridge::kPixelsPerInch);
 }
 
 TEST(RichTextBridge, QtSeesTheFormatsTheModelNames)

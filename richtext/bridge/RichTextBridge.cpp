@@ -23,7 +23,8 @@ namespace {
 // A large insertion into a shown document: Qt's layout would lay out the whole inserted stretch
 // at once when the edit ends. With no page size it lays out nothing meanwhile; given the size
 // back, it lays the document out anew as after an open, what is shown first, the rest as time
-// allows (or as far as the caret, when that is to be shown).
+// allows (or as far as the caret, when that is to be shown). (QtAssumptionsTest: "a page size of
+// 0 x 0 suspends Qt's layout".)
 class LayoutAfterwards {
 public:
     LayoutAfterwards(QTextDocument& document, qsizetype inserted)

@@ -23,7 +23,8 @@ void RaisedFonts::keep(const QTextBlock& block)
         const QTextCharFormat::VerticalAlignment vertical = format.verticalAlignment();
         if (vertical != QTextCharFormat::AlignSuperScript && vertical != QTextCharFormat::AlignSubScript)
             continue;
-        // The font as Qt's text engine makes it: the format's own, at two thirds of its whole size.
+        // The font as Qt's text engine makes it: the format's own, at two thirds of its whole size
+        // (QtAssumptionsTest: "Qt draws raised and lowered text in its font at two thirds").
         // (Qt leaves a font whose two thirds would be no size at all as it is: the format holds that one.)
         QFont font = format.font();
         const bool inPoints = font.pointSize() != -1;

@@ -1,6 +1,7 @@
 #include "TRichEdit.h"
 
 #include "large/LayoutCatchUp.h"
+#include "large/Thresholds.h"
 #include "bridge/RichTextLists.h"
 #include "bridge/RichTextLooks.h"
 #include "fonts/UndrawnChars.h"
@@ -20,17 +21,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Characters from which a document is removed whole by setting it aside: Qt's removal
-// records every stretch of one format as an undo step of its own, and its undo inserts
-// them one by one and lays the whole text out before it returns.
-constexpr int kLargeDocument = 1 << 17;
-
-// Paragraphs that keep their shaped glyphs, the ones shown among them.
-constexpr int kShapedParagraphs = 256;
-
-} // namespace
+using Thresholds::kShapedParagraphs;
 
 // The undo step of a whole removal: it shows the document that was set aside again, as it
 // was, with the caret at its start. The document the step belongs to is then dropped, and
@@ -236,7 +227,7 @@ bool TRichEdit::wholeLargeDocumentSelected() const
 {
     const QTextDocument* shown = document();
     const QTextCursor selection = textCursor();
-    return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= kLargeDocument
+    return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= Thresholds::kWholeRemovalFrom
         && selection.selectionStart() == 0 && selection.selectionEnd() == shown->characterCount() - 1;
 }
 

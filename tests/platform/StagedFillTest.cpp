@@ -7,6 +7,7 @@
 #include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 #include "large/StagedFill.h"
+#include "large/Thresholds.h"
 #include "TRichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -227,7 +228,7 @@ std::string looksByTurns(std::size_t letters, std::size_t line = 0)
 
 TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
 {
-    constexpr std::size_t screens = StagedFill::kFirstScreens;
+    constexpr std::size_t screens = Thresholds::kFirstScreens;
     struct Case {
         const char* shape;
         std::string rtfText;
@@ -238,10 +239,10 @@ TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
     const Case cases[] = {
         {"paragraphs", header() + paragraphs(0, 2000) + "}", 0, screens, screens + 200},
         {"one long line", header() + std::string(20 * screens, 'x') + "}", 0, 4 * screens, 4 * screens},
-        {"one line of a look per letter", header() + looksByTurns(3 * screens) + "}", 0, StagedFill::kFirstScreensRuns,
-         StagedFill::kFirstScreensRuns},
+        {"one line of a look per letter", header() + looksByTurns(3 * screens) + "}", 0, Thresholds::kFirstScreensRuns,
+         Thresholds::kFirstScreensRuns},
         {"paragraphs of a look per letter", header() + looksByTurns(3 * screens, 100) + "}", 0,
-         StagedFill::kFirstScreensRuns - 101, StagedFill::kFirstScreensRuns + 101},
+         Thresholds::kFirstScreensRuns - 101, Thresholds::kFirstScreensRuns + 101},
         {"a small table early", header() + paragraphs(0, 3) + table(2, 10) + paragraphs(3, 2000) + "}", 1, screens,
          screens + 200},
         {"a table across the cut", header() + paragraphs(0, 3) + table(40, screens / 40) + paragraphs(3, 200) + "}", 0,
@@ -282,7 +283,7 @@ TEST(FirstScreens, AreWorthShowingForLongOrManyFormattedDocuments)
     } cases[] = {
         {"a short letter", header() + paragraphs(0, 20) + "}", false},
         {"a long report", header() + paragraphs(0, 6000) + "}", true},
-        {"a short line of a look per letter", header() + looksByTurns(StagedFill::kStagedFromFormats) + "}", false},
+        {"a short line of a look per letter", header() + looksByTurns(Thresholds::kStagedFromFormats) + "}", false},
         {"a short line of a size and look per letter", manyFormats + "}", true},
     };
     for (const auto& c : cases)

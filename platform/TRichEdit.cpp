@@ -36,7 +36,7 @@ public:
     ~WholeRemoval() override
     {
         // Still set aside: nothing can bring it back any more.
-        if (m_removed && m_editor && m_editor->document() != m_removed)
+        if (m_removed && m_editor && m_editor->wholeDocument() != m_removed)
             m_removed->deleteLater();
     }
 
@@ -49,7 +49,7 @@ public:
             [editor = m_editor, removed = m_removed] {
                 if (!editor || !removed)
                     return;
-                QPointer<QTextDocument> replacement = editor->document();
+                QPointer<QTextDocument> replacement = editor->wholeDocument();
                 editor->m_printLayout.reset();
                 editor->setDocument(removed);
                 // The caret at the start: showing it, or a selection, at the end would have Qt lay
@@ -82,14 +82,14 @@ TRichEdit::TRichEdit(QWidget* parent)
     // Paragraphs run left to right, as in the control this one stands for. Left to Qt, each
     // paragraph's direction would be looked for in its text, for every paragraph after the
     // one typed in, at every key.
-    QTextOption option = document()->defaultTextOption();
+    QTextOption option = wholeDocument()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
-    document()->setDefaultTextOption(option);
-    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
+    wholeDocument()->setDefaultTextOption(option);
+    RichTextLooks::setDefaultTab(*wholeDocument(), rtf::Document().defaultTab);
     // Hidden text rides on the characters beside it: what is typed beside them must not copy it,
     // nor be hidden itself. Nor does it copy the missing fallback of a control character's run.
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
-        if (textCursor().hasSelection())
+        if (wholeCursor().hasSelection())
             return;
         const bool hidden = RichTextLooks::hasHiddenText(format);
         const bool undrawn = UndrawnChars::lacksFallback(format);
@@ -188,12 +188,12 @@ void TRichEdit::releaseShapedParagraphs()
 
 bool TRichEdit::Modified() const
 {
-    return document()->isModified();
+    return wholeDocument()->isModified();
 }
 
 void TRichEdit::setModified(bool modified)
 {
-    document()->setModified(modified);
+    wholeDocument()->setModified(modified);
 }
 
 void TRichEdit::Clear()
@@ -201,19 +201,19 @@ void TRichEdit::Clear()
     clear();
     // An empty control has no character whose format typing could continue.
     setCurrentCharFormat(QTextCharFormat());
-    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
+    RichTextLooks::setDefaultTab(*wholeDocument(), rtf::Document().defaultTab);
 }
 
 void TRichEdit::setBaseFont(const QFont& font)
 {
     setFont(font);
-    document()->setDefaultFont(font);
+    wholeDocument()->setDefaultFont(font);
 }
 
 QTextDocument* TRichEdit::newDocument() const
 {
     auto* made = new QTextDocument(const_cast<TRichEdit*>(this));
-    const QTextDocument* shown = document();
+    const QTextDocument* shown = wholeDocument();
     made->setDefaultFont(shown->defaultFont());
     made->setDefaultTextOption(shown->defaultTextOption());
     made->setDocumentMargin(shown->documentMargin());
@@ -225,8 +225,8 @@ QTextDocument* TRichEdit::newDocument() const
 
 bool TRichEdit::wholeLargeDocumentSelected() const
 {
-    const QTextDocument* shown = document();
-    const QTextCursor selection = textCursor();
+    const QTextDocument* shown = wholeDocument();
+    const QTextCursor selection = wholeCursor();
     return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= Thresholds::kWholeRemovalFrom
         && selection.selectionStart() == 0 && selection.selectionEnd() == shown->characterCount() - 1;
 }
@@ -235,7 +235,7 @@ bool TRichEdit::removeWholeDocument()
 {
     if (!wholeLargeDocumentSelected())
         return false;
-    QTextDocument* removed = document();
+    QTextDocument* removed = wholeDocument();
     // Ours from now on: QTextEdit deletes a document of its own making once another is shown.
     removed->setParent(this);
     m_printLayout.reset();
@@ -307,7 +307,7 @@ void TRichEdit::selectForwardBeforeTyping()
     // Text typed over a selection takes the look of the selection's last character. Made from
     // its end backwards, Qt would take the look of the character before it instead, one that
     // stays, with any hidden text riding on it: typing would copy that hidden text.
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = wholeCursor();
     if (!cursor.hasSelection() || cursor.anchor() < cursor.position())
         return;
     const int end = cursor.anchor();

@@ -77,9 +77,11 @@ public:
 
     /// The document, whole: while a large file's document is still being built after its
     /// first screens were shown (StagedFill.h), it is waited for and shown first. Every
-    /// use of the content goes through these two.
-    QTextDocument* document() const;
-    QTextCursor textCursor() const;
+    /// use of the content goes through these two; QTextEdit's document() and textCursor()
+    /// give the document shown, which may be the first screens only.
+    QTextDocument* wholeDocument() const;
+    /// The cursor of the whole document (see wholeDocument()).
+    QTextCursor wholeCursor() const;
     /// True while a large file's document is still being built, and until what the user did
     /// meanwhile has been done to it.
     bool filling() const;

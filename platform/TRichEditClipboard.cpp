@@ -158,10 +158,10 @@ private:
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = wholeCursor();
     if (!cursor.hasSelection())
         return new QMimeData;
-    return new SelectionMimeData(RichTextBridge::selectionToModel(cursor), document()->defaultFont());
+    return new SelectionMimeData(RichTextBridge::selectionToModel(cursor), wholeDocument()->defaultFont());
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -173,7 +173,7 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const
 
 void TRichEdit::insertFromMimeData(const QMimeData* source)
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = wholeCursor();
     // A number: a cursor there would move along with what is inserted.
     const int start = cursor.selectionStart();
     qsizetype inserted = 0;
@@ -197,7 +197,7 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
     } else {
         QTextDocumentFragment fragment;
         if (source->hasHtml())
-            fragment = ClipboardHtml::pasted(source->html(), document());
+            fragment = ClipboardHtml::pasted(source->html(), wholeDocument());
         if (!fragment.isEmpty()) {
             cursor.insertFragment(fragment);
         } else {

@@ -103,7 +103,7 @@ void TRichEdit::setContent(const rtf::Document& document)
     QTextDocument* replacement = newDocument();
     RichTextBridge::fillDocument(*replacement, document);
     // QTextEdit keeps a document it did not make alive, so the one shown before goes here.
-    QPointer<QTextDocument> previous = this->document();
+    QPointer<QTextDocument> previous = this->wholeDocument();
     setDocument(replacement);
     if (previous && previous->parent() == this)
         delete previous;
@@ -111,7 +111,7 @@ void TRichEdit::setContent(const rtf::Document& document)
 
 rtf::Document TRichEdit::content() const
 {
-    return RichTextBridge::toModel(*document());
+    return RichTextBridge::toModel(*wholeDocument());
 }
 
 void TRichEdit::LoadFromFile(const QString& fileName)
@@ -133,14 +133,14 @@ void TRichEdit::LoadFromFile(const QString& fileName)
     m_fill->start(std::move(model), *QTextEdit::document(), &TRichEdit::indexText);
 }
 
-QTextDocument* TRichEdit::document() const
+QTextDocument* TRichEdit::wholeDocument() const
 {
     if (m_fill)
         m_fill->finish();
     return QTextEdit::document();
 }
 
-QTextCursor TRichEdit::textCursor() const
+QTextCursor TRichEdit::wholeCursor() const
 {
     if (m_fill)
         m_fill->finish();

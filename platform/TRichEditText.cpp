@@ -153,25 +153,25 @@ void TRichEdit::indexText(QTextDocument& document)
 
 QString TRichEdit::Text() const
 {
-    return plainTextIndex(document()).text();
+    return plainTextIndex(wholeDocument()).text();
 }
 
 int TRichEdit::SelStart() const
 {
-    return plainTextIndex(document()).toTextPosition(textCursor().selectionStart());
+    return plainTextIndex(wholeDocument()).toTextPosition(wholeCursor().selectionStart());
 }
 
 int TRichEdit::SelLength() const
 {
-    const QTextCursor cursor = textCursor();
-    const PlainTextIndex& index = plainTextIndex(document());
+    const QTextCursor cursor = wholeCursor();
+    const PlainTextIndex& index = plainTextIndex(wholeDocument());
     return index.toTextPosition(cursor.selectionEnd()) - index.toTextPosition(cursor.selectionStart());
 }
 
 void TRichEdit::select(int start, int length)
 {
-    const PlainTextIndex& index = plainTextIndex(document());
-    QTextCursor cursor = textCursor();
+    const PlainTextIndex& index = plainTextIndex(wholeDocument());
+    QTextCursor cursor = wholeCursor();
     cursor.setPosition(index.toCursorPosition(start));
     cursor.setPosition(index.toCursorPosition(start + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
@@ -180,7 +180,7 @@ void TRichEdit::select(int start, int length)
 
 int TRichEdit::findFirst(const QString& text) const
 {
-    return plainTextIndex(document()).indexOf(text);
+    return plainTextIndex(wholeDocument()).indexOf(text);
 }
 
 #include "TRichEditText.moc"

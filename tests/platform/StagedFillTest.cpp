@@ -129,7 +129,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              settle(editor);
              const bool typed = held && editor.Text() == QLatin1String("z") + whole && editor.Modified();
              press(editor, Qt::Key_Z, Qt::ControlModifier);
-             return typed && editor.Text() == whole && !editor.document()->isUndoAvailable();
+             return typed && editor.Text() == whole && !editor.wholeDocument()->isUndoAvailable();
          }},
         {"Save writes the whole document",
          [&](TRichEdit& editor) {
@@ -145,7 +145,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
          [&](TRichEdit& editor) {
              press(editor, Qt::Key_End, Qt::ControlModifier);
              settle(editor);
-             return editor.textCursor().position() == editor.document()->characterCount() - 1;
+             return editor.wholeCursor().position() == editor.wholeDocument()->characterCount() - 1;
          }},
         {"keys, Ctrl+End and a key after it, typed during the fill, are done in their order on the whole",
          [&](TRichEdit& editor) {
@@ -158,10 +158,10 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              settle(editor);
              const QString text = editor.Text();
              // The text Find searches, read on the fill's thread, follows the edits at both ends.
-             const QString shown = editor.document()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+             const QString shown = editor.wholeDocument()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
              return held && text.size() == whole.size() + 3 && text.startsWith(QLatin1String("ab") + whole.left(100))
                  && text.endsWith(whole.right(100) + QLatin1String("c")) && text == shown
-                 && editor.textCursor().atEnd();
+                 && editor.wholeCursor().atEnd();
          }},
         {"Ctrl+A selects the whole text",
          [&](TRichEdit& editor) {
@@ -178,7 +178,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              editor.setTextCursor(selection);
              while (editor.filling())
                  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-             return !editor.Modified() && !editor.document()->isUndoAvailable() && editor.Text() == whole
+             return !editor.Modified() && !editor.wholeDocument()->isUndoAvailable() && editor.Text() == whole
                  && editor.content().sameContent(model) && editor.SelStart() == 20 && editor.SelLength() == 10;
          }},
     };
@@ -318,7 +318,7 @@ bool ctrlEndWaitsForTheLayoutInSlices(const rtf::Document& model, int length)
     editor.setFocus();
     QApplication::processEvents();
     editor.setContent(model);
-    const QTextBlock last = editor.document()->lastBlock();
+    const QTextBlock last = editor.wholeDocument()->lastBlock();
     const bool notLaidOut = last.layout()->lineCount() == 0;
     int turns = 0;
     QTimer counter;
@@ -326,11 +326,11 @@ bool ctrlEndWaitsForTheLayoutInSlices(const rtf::Document& model, int length)
     counter.start(0);
     press(editor, Qt::Key_End, Qt::ControlModifier);
     press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    const bool held = editor.busy() && editor.textCursor().position() == 0 && !editor.Modified();
+    const bool held = editor.busy() && editor.wholeCursor().position() == 0 && !editor.Modified();
     settle(editor);
     const QString text = editor.Text();
-    const bool done = editor.textCursor().atEnd() && text.size() == length + 1 && text.endsWith(QLatin1Char('x'))
-        && editor.document()->lastBlock().layout()->lineCount() > 0;
+    const bool done = editor.wholeCursor().atEnd() && text.size() == length + 1 && text.endsWith(QLatin1Char('x'))
+        && editor.wholeDocument()->lastBlock().layout()->lineCount() > 0;
     if (!notLaidOut || !held || turns < 2 || !done) {
         std::fprintf(stderr, "not laid out %d, held %d, turns %d, done %d\n", notLaidOut, held, turns, done);
         return false;
@@ -365,7 +365,7 @@ bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
     };
     TRichEdit editor;
     showWith(editor);
-    QTextDocument& document = *editor.document();
+    QTextDocument& document = *editor.wholeDocument();
     const QTextBlock last = document.lastBlock();
     const auto reached = [&document, &last] { return QtLayoutPacer::firstNotLaidOut(document, last).position(); };
     QTimer wake;
@@ -383,8 +383,8 @@ bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
 
     TRichEdit direct;
     showWith(direct);
-    const QSizeF directSize = direct.document()->documentLayout()->documentSize();
-    const QRectF directLast = direct.document()->documentLayout()->blockBoundingRect(direct.document()->lastBlock());
+    const QSizeF directSize = direct.wholeDocument()->documentLayout()->documentSize();
+    const QRectF directLast = direct.wholeDocument()->documentLayout()->blockBoundingRect(direct.wholeDocument()->lastBlock());
     if (!stepped || step <= 0 || step > 50000 || paced != directLast || pacedSize != directSize) {
         std::fprintf(stderr, "stepped %d by %d characters; last paragraph at %g,%g (%gx%g) against %g,%g (%gx%g)\n",
                      stepped, step, paced.x(), paced.y(), paced.width(), paced.height(), directLast.x(), directLast.y(),

@@ -1,6 +1,6 @@
 #include "TRichEdit.h"
 
-#include "large/LayoutCatchUp.h"
+#include "TextEngine.h"
 #include "large/Thresholds.h"
 #include "bridge/RichTextLists.h"
 #include "bridge/RichTextLooks.h"
@@ -78,7 +78,8 @@ TRichEdit::TRichEdit(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
-    m_layoutCatchUp = new LayoutCatchUp(*this);
+    m_engine = new TextEngine(*this);
+    connect(m_engine, &TextEngine::wholeDocumentArriving, this, [this] { m_printLayout.reset(); });
     // Paragraphs run left to right, as in the control this one stands for. Left to Qt, each
     // paragraph's direction would be looked for in its text, for every paragraph after the
     // one typed in, at every key.
@@ -102,7 +103,7 @@ TRichEdit::TRichEdit(QWidget* parent)
 void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
-    keepShownRaisedFonts();
+    m_engine->keepShownFontsRaised();
     QTextEdit::paintEvent(event);
     // The labels of the document's lists, which Qt's layout leaves to us.
     QPainter painter(viewport());
@@ -144,25 +145,6 @@ void TRichEdit::keepShownParagraphsShaped()
     }
     if (m_shapedParagraphs.size() > kShapedParagraphs)
         QMetaObject::invokeMethod(this, &TRichEdit::releaseShapedParagraphs, Qt::QueuedConnection);
-}
-
-void TRichEdit::keepShownRaisedFonts()
-{
-    // Only where something else may be shown than at the last look: not at each blink of the caret.
-    const QTextDocument* current = QTextEdit::document();
-    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    if (current == m_raisedLook.document && current->revision() == m_raisedLook.revision
-        && scrolled == m_raisedLook.scrolled && viewport()->size() == m_raisedLook.size)
-        return;
-    m_raisedLook = {current, current->revision(), scrolled, viewport()->size()};
-    const QRect area = viewport()->rect();
-    const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
-    QTextBlock block = cursorForPosition(area.topLeft()).block();
-    for (int shown = 0; block.isValid() && shown < kShapedParagraphs / 2; block = block.next(), ++shown) {
-        m_raisedFonts.keep(block);
-        if (block == last)
-            break;
-    }
 }
 
 void TRichEdit::releaseShapedParagraphs()
@@ -210,19 +192,6 @@ void TRichEdit::setBaseFont(const QFont& font)
     wholeDocument()->setDefaultFont(font);
 }
 
-QTextDocument* TRichEdit::newDocument() const
-{
-    auto* made = new QTextDocument(const_cast<TRichEdit*>(this));
-    const QTextDocument* shown = wholeDocument();
-    made->setDefaultFont(shown->defaultFont());
-    made->setDefaultTextOption(shown->defaultTextOption());
-    made->setDocumentMargin(shown->documentMargin());
-    made->setIndentWidth(shown->indentWidth());
-    made->setUseDesignMetrics(shown->useDesignMetrics());
-    RichTextLooks::setDefaultTab(*made, RichTextLooks::defaultTab(*shown));
-    return made;
-}
-
 bool TRichEdit::wholeLargeDocumentSelected() const
 {
     const QTextDocument* shown = wholeDocument();
@@ -240,7 +209,7 @@ bool TRichEdit::removeWholeDocument()
     removed->setParent(this);
     m_printLayout.reset();
     // What typing goes on with, as after Qt's own removal: the first paragraph's formats.
-    QTextDocument* replacement = newDocument();
+    QTextDocument* replacement = m_engine->newDocument();
     replacement->setUndoRedoEnabled(false);
     QTextCursor start(replacement);
     start.setBlockFormat(removed->firstBlock().blockFormat());

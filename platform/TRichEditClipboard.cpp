@@ -1,12 +1,10 @@
 #include "TRichEdit.h"
 
 #include "ClipboardHtml.h"
-#include "large/CaretReveal.h"
-#include "large/Thresholds.h"
 #include "bridge/RichTextBridge.h"
 #include "bridge/RichTextPictures.h"
 #include "Rtf.h"
-#include "layout/OnDemandLayout.h"
+#include "TextEngine.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -177,12 +175,9 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
     // A number: a cursor there would move along with what is inserted.
     const int start = cursor.selectionStart();
     qsizetype inserted = 0;
-    // Before a large insertion the control lets go of its caret: moved along to the end, it
-    // would have its place there asked for (and the text above laid out) at its next repaint.
     const auto holdCaret = [&](qsizetype size) {
         inserted = size;
-        if (inserted > Thresholds::kLargeInsertion)
-            setTextCursor(QTextCursor());
+        m_engine->prepareInsertion(size);
     };
     if (const std::optional<rtf::Document> model = rtfFrom(source)) {
         holdCaret(qsizetype(model->text.size()));
@@ -213,17 +208,5 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
             RichTextBridge::insertPlainText(cursor, text);
         }
     }
-    if (inserted > Thresholds::kLargeInsertion) {
-        // A document grown as large as one that opens in stages lays out what is shown, as
-        // that one does, and the caret goes to the insertion's end at once.
-        if (QTextDocument* shown = QTextEdit::document(); std::size_t(shown->characterCount()) >= Thresholds::kStagedFrom)
-            layOutWhatIsShown(*shown);
-        // Otherwise the caret goes there once Qt's layout reaches it between events.
-        if (!OnDemandLayout::of(QTextEdit::document())) {
-            CaretReveal::whenLaidOut(*this, start, cursor);
-            return;
-        }
-    }
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    m_engine->placeCaretAfterInsertion(start, cursor, inserted);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -243,15 +244,15 @@ QString text(QStringView html)
         return !tag.closing && (tag.name == u"td" || tag.name == u"th") ? QStringLiteral(" ") : QString();
     });
     // Blocks that end together (nested divisions, say) end one line.
-    QString text = marked.simplified();
-    text.replace(QStringLiteral(" \x01"), QStringLiteral("\x01")).replace(QStringLiteral("\x01 "), QStringLiteral("\x01"));
+    QString result = marked.simplified();
+    result.replace(QStringLiteral(" \x01"), QStringLiteral("\x01")).replace(QStringLiteral("\x01 "), QStringLiteral("\x01"));
     static const QRegularExpression blockEnds(QStringLiteral("\x01+"));
-    text.replace(blockEnds, QStringLiteral("\n"));
+    result.replace(blockEnds, QStringLiteral("\n"));
     const std::pair<const char16_t*, const char16_t*> entities[] = {
         {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}, {u"&nbsp;", u"\u00a0"}, {u"&amp;", u"&"}};
     for (const auto& [entity, character] : entities)
-        text.replace(QString::fromUtf16(entity), QString::fromUtf16(character));
-    return text;
+        result.replace(QString::fromUtf16(entity), QString::fromUtf16(character));
+    return result;
 }
 
 QString copied(const QTextDocument& document, bool withinOneParagraph)

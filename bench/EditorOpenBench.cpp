@@ -99,7 +99,7 @@ void openInEditor(TRichEdit& edit)
     showNow(edit);
     // Until the whole document is shown: a large file shows its first screens long before
     // (bench_large_documents times both).
-    edit.document();
+    edit.wholeDocument();
     showNow(edit);
 }
 
@@ -176,7 +176,7 @@ void BM_OpenFillingTheShownDocument(benchmark::State& state)
         edit.clear();
         QApplication::processEvents();
         const auto start = std::chrono::steady_clock::now();
-        RichTextBridge::fillDocument(*edit.document(), rtf::readDocument(bytes.toStdString()));
+        RichTextBridge::fillDocument(*edit.wholeDocument(), rtf::readDocument(bytes.toStdString()));
         showNow(edit);
         total += since(start);
         state.SetIterationTime(since(start));
@@ -295,7 +295,7 @@ int measurePeak(const QString& way, const QString& fileName)
     if (way == QLatin1String("editor")) {
         shownEditor<TRichEdit>().LoadFromFile(fileName);
         showNow(shownEditor<TRichEdit>());
-        shownEditor<TRichEdit>().document();
+        shownEditor<TRichEdit>().wholeDocument();
         showNow(shownEditor<TRichEdit>());
     } else {
         QFile file(fileName);

@@ -35,7 +35,7 @@ TRichEdit& editor()
     static TRichEdit* shown = [] {
         auto* edit = new TRichEdit;
         edit->resize(600, 400);
-        QTextCursor(edit->document()).insertText(tenMegabytes());
+        QTextCursor(edit->wholeDocument()).insertText(tenMegabytes());
         edit->show();
         return edit;
     }();
@@ -45,7 +45,7 @@ TRichEdit& editor()
 // An edit drops what the control knows about its text, as typing between two searches does.
 void touch(TRichEdit& edit)
 {
-    QTextCursor cursor(edit.document());
+    QTextCursor cursor(edit.wholeDocument());
     cursor.insertText(QStringLiteral("x"));
     cursor.deletePreviousChar();
 }
@@ -79,7 +79,7 @@ BENCHMARK(findAgainUnchanged)->Unit(benchmark::kMillisecond);
 
 void baselineIndexOf(benchmark::State& state)
 {
-    const QString text = editor().document()->toRawText();
+    const QString text = editor().wholeDocument()->toRawText();
     for (auto _ : state)
         benchmark::DoNotOptimize(text.indexOf(kNeedle));
     state.SetBytesProcessed(state.iterations() * kDocumentBytes);
@@ -91,7 +91,7 @@ void firstFindInADocument(benchmark::State& state)
 {
     TRichEdit& edit = editor();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlainTextIndex(edit.document()->toRawText()).indexOf(kNeedle));
+        benchmark::DoNotOptimize(PlainTextIndex(edit.wholeDocument()->toRawText()).indexOf(kNeedle));
     state.SetBytesProcessed(state.iterations() * kDocumentBytes);
 }
 BENCHMARK(firstFindInADocument)->Unit(benchmark::kMillisecond);

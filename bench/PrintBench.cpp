@@ -29,7 +29,7 @@ TRichEdit& editor()
     static TRichEdit* edit = [] {
         auto* control = new TRichEdit;
         control->setBaseFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        QTextCursor cursor(control->document());
+        QTextCursor cursor(control->wholeDocument());
         QTextCharFormat plain;
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
@@ -59,7 +59,7 @@ BENCHMARK(printThroughThePrinterObject)->Unit(benchmark::kMillisecond);
 
 void qtTextDocumentPrint(benchmark::State& state)
 {
-    const QTextDocument& document = *editor().document();
+    const QTextDocument& document = *editor().wholeDocument();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(outputFolder().filePath(QStringLiteral("qt.pdf")));

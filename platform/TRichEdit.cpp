@@ -1,6 +1,7 @@
 #include "TRichEdit.h"
 
-#include "large/LayoutCatchUp.h"
+#include "TextEngine.h"
+#include "large/Thresholds.h"
 #include "bridge/RichTextLists.h"
 #include "bridge/RichTextLooks.h"
 #include "fonts/UndrawnChars.h"
@@ -20,17 +21,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Characters from which a document is removed whole by setting it aside: Qt's removal
-// records every stretch of one format as an undo step of its own, and its undo inserts
-// them one by one and lays the whole text out before it returns.
-constexpr int kLargeDocument = 1 << 17;
-
-// Paragraphs that keep their shaped glyphs, the ones shown among them.
-constexpr int kShapedParagraphs = 256;
-
-} // namespace
+using Thresholds::kShapedParagraphs;
 
 // The undo step of a whole removal: it shows the document that was set aside again, as it
 // was, with the caret at its start. The document the step belongs to is then dropped, and
@@ -45,7 +36,7 @@ public:
     ~WholeRemoval() override
     {
         // Still set aside: nothing can bring it back any more.
-        if (m_removed && m_editor && m_editor->document() != m_removed)
+        if (m_removed && m_editor && m_editor->wholeDocument() != m_removed)
             m_removed->deleteLater();
     }
 
@@ -58,7 +49,7 @@ public:
             [editor = m_editor, removed = m_removed] {
                 if (!editor || !removed)
                     return;
-                QPointer<QTextDocument> replacement = editor->document();
+                QPointer<QTextDocument> replacement = editor->wholeDocument();
                 editor->m_printLayout.reset();
                 editor->setDocument(removed);
                 // The caret at the start: showing it, or a selection, at the end would have Qt lay
@@ -87,18 +78,19 @@ TRichEdit::TRichEdit(QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
-    m_layoutCatchUp = new LayoutCatchUp(*this);
+    m_engine = new TextEngine(*this);
+    connect(m_engine, &TextEngine::wholeDocumentArriving, this, [this] { m_printLayout.reset(); });
     // Paragraphs run left to right, as in the control this one stands for. Left to Qt, each
     // paragraph's direction would be looked for in its text, for every paragraph after the
     // one typed in, at every key.
-    QTextOption option = document()->defaultTextOption();
+    QTextOption option = wholeDocument()->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
-    document()->setDefaultTextOption(option);
-    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
+    wholeDocument()->setDefaultTextOption(option);
+    RichTextLooks::setDefaultTab(*wholeDocument(), rtf::Document().defaultTab);
     // Hidden text rides on the characters beside it: what is typed beside them must not copy it,
     // nor be hidden itself. Nor does it copy the missing fallback of a control character's run.
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
-        if (textCursor().hasSelection())
+        if (wholeCursor().hasSelection())
             return;
         const bool hidden = RichTextLooks::hasHiddenText(format);
         const bool undrawn = UndrawnChars::lacksFallback(format);
@@ -111,7 +103,7 @@ TRichEdit::TRichEdit(QWidget* parent)
 void TRichEdit::paintEvent(QPaintEvent* event)
 {
     keepShownParagraphsShaped();
-    keepShownRaisedFonts();
+    m_engine->keepShownFontsRaised();
     QTextEdit::paintEvent(event);
     // The labels of the document's lists, which Qt's layout leaves to us.
     QPainter painter(viewport());
@@ -156,25 +148,6 @@ void TRichEdit::keepShownParagraphsShaped()
         QMetaObject::invokeMethod(this, &TRichEdit::releaseShapedParagraphs, Qt::QueuedConnection);
 }
 
-void TRichEdit::keepShownRaisedFonts()
-{
-    // Only where something else may be shown than at the last look: not at each blink of the caret.
-    const QTextDocument* current = QTextEdit::document();
-    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    if (current == m_raisedLook.document && current->revision() == m_raisedLook.revision
-        && scrolled == m_raisedLook.scrolled && viewport()->size() == m_raisedLook.size)
-        return;
-    m_raisedLook = {current, current->revision(), scrolled, viewport()->size()};
-    const QRect area = viewport()->rect();
-    const QTextBlock last = cursorForPosition(area.bottomLeft()).block();
-    QTextBlock block = cursorForPosition(area.topLeft()).block();
-    for (int shown = 0; block.isValid() && shown < kShapedParagraphs / 2; block = block.next(), ++shown) {
-        m_raisedFonts.keep(block);
-        if (block == last)
-            break;
-    }
-}
-
 void TRichEdit::releaseShapedParagraphs()
 {
     // A paragraph drawn without the cache frees what it kept; drawn where it has no line, it
@@ -199,12 +172,12 @@ void TRichEdit::releaseShapedParagraphs()
 
 bool TRichEdit::Modified() const
 {
-    return document()->isModified();
+    return wholeDocument()->isModified();
 }
 
 void TRichEdit::setModified(bool modified)
 {
-    document()->setModified(modified);
+    wholeDocument()->setModified(modified);
 }
 
 void TRichEdit::Clear()
@@ -212,33 +185,20 @@ void TRichEdit::Clear()
     clear();
     // An empty control has no character whose format typing could continue.
     setCurrentCharFormat(QTextCharFormat());
-    RichTextLooks::setDefaultTab(*document(), rtf::Document().defaultTab);
+    RichTextLooks::setDefaultTab(*wholeDocument(), rtf::Document().defaultTab);
 }
 
 void TRichEdit::setBaseFont(const QFont& font)
 {
     setFont(font);
-    document()->setDefaultFont(font);
-}
-
-QTextDocument* TRichEdit::newDocument() const
-{
-    auto* made = new QTextDocument(const_cast<TRichEdit*>(this));
-    const QTextDocument* shown = document();
-    made->setDefaultFont(shown->defaultFont());
-    made->setDefaultTextOption(shown->defaultTextOption());
-    made->setDocumentMargin(shown->documentMargin());
-    made->setIndentWidth(shown->indentWidth());
-    made->setUseDesignMetrics(shown->useDesignMetrics());
-    RichTextLooks::setDefaultTab(*made, RichTextLooks::defaultTab(*shown));
-    return made;
+    wholeDocument()->setDefaultFont(font);
 }
 
 bool TRichEdit::wholeLargeDocumentSelected() const
 {
-    const QTextDocument* shown = document();
-    const QTextCursor selection = textCursor();
-    return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= kLargeDocument
+    const QTextDocument* shown = wholeDocument();
+    const QTextCursor selection = wholeCursor();
+    return !isReadOnly() && shown->isUndoRedoEnabled() && shown->characterCount() >= Thresholds::kWholeRemovalFrom
         && selection.selectionStart() == 0 && selection.selectionEnd() == shown->characterCount() - 1;
 }
 
@@ -246,12 +206,12 @@ bool TRichEdit::removeWholeDocument()
 {
     if (!wholeLargeDocumentSelected())
         return false;
-    QTextDocument* removed = document();
+    QTextDocument* removed = wholeDocument();
     // Ours from now on: QTextEdit deletes a document of its own making once another is shown.
     removed->setParent(this);
     m_printLayout.reset();
     // What typing goes on with, as after Qt's own removal: the first paragraph's formats.
-    QTextDocument* replacement = newDocument();
+    QTextDocument* replacement = m_engine->newDocument();
     replacement->setUndoRedoEnabled(false);
     QTextCursor start(replacement);
     start.setBlockFormat(removed->firstBlock().blockFormat());
@@ -318,7 +278,7 @@ void TRichEdit::selectForwardBeforeTyping()
     // Text typed over a selection takes the look of the selection's last character. Made from
     // its end backwards, Qt would take the look of the character before it instead, one that
     // stays, with any hidden text riding on it: typing would copy that hidden text.
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = wholeCursor();
     if (!cursor.hasSelection() || cursor.anchor() < cursor.position())
         return;
     const int end = cursor.anchor();

@@ -2,18 +2,19 @@
 
 // The rich-text editor control. Its plain text and its selection positions count
 // a paragraph or line break as two characters (CR LF), consistently, so a position
-// found in Text() is a valid SelStart.
-
-#include "fonts/RaisedFonts.h"
+// found in Text() is a valid SelStart. What the text engine decides (how a document is
+// filled and laid out, when the whole of it is waited for) it asks of its TextEngine; the
+// control keeps the widget's behaviour and the component's API.
 
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextEdit>
 
-class LayoutCatchUp;
+#include <memory>
+
 class QMimeData;
 class QPainter;
-class StagedFill;
+class TextEngine;
 namespace rtf {
 struct Document;
 }
@@ -77,9 +78,11 @@ public:
 
     /// The document, whole: while a large file's document is still being built after its
     /// first screens were shown (StagedFill.h), it is waited for and shown first. Every
-    /// use of the content goes through these two.
-    QTextDocument* document() const;
-    QTextCursor textCursor() const;
+    /// use of the content goes through these two; QTextEdit's document() and textCursor()
+    /// give the document shown, which may be the first screens only.
+    QTextDocument* wholeDocument() const;
+    /// The cursor of the whole document (see wholeDocument()).
+    QTextCursor wholeCursor() const;
     /// True while a large file's document is still being built, and until what the user did
     /// meanwhile has been done to it.
     bool filling() const;
@@ -117,25 +120,14 @@ private:
     /// After a key that made the view follow the caret sideways from `shownFrom`, takes it on by a step.
     void scrollOnInSteps(int shownFrom);
     void keepShownParagraphsShaped();
-    /// Holds the raised fonts of the paragraphs shown (see RaisedFonts.h).
-    void keepShownRaisedFonts();
     void releaseShapedParagraphs();
 
     QList<QTextCursor> m_shapedParagraphs; ///< in the paragraphs that keep their shaped glyphs, oldest first
     QPointer<QTextDocument> m_shapedDocument; ///< the document shown when they were last looked at
     int m_shapedRevision = -1;                ///< and its revision then
-    RaisedFonts m_raisedFonts; ///< those of the paragraphs shown
-    struct {
-        QPointer<const QTextDocument> document;
-        int revision = -1;
-        QPoint scrolled;
-        QSize size;
-    } m_raisedLook; ///< what was shown when the raised fonts were last looked for
 
     // Removing a large document whole (TRichEdit.cpp).
     class WholeRemoval;
-    /// A new, empty document with the settings of the one shown.
-    QTextDocument* newDocument() const;
     /// True when the whole of a large document is selected and may be removed.
     bool wholeLargeDocumentSelected() const;
     /// When the whole of a large document is selected, shows an empty one in its place, whose
@@ -144,14 +136,7 @@ private:
 
     QColor m_baseFontColor; ///< invalid while the base font has the automatic colour
 
-    // Opening a large file in stages (TRichEditStreams.cpp).
-    /// Shows the whole document in place of its first screens, the caret and view kept.
-    void showFilled(QTextDocument* filled);
-    /// Gives `document`, a large one of paragraphs alone, the layout that lays out what is shown.
-    void layOutWhatIsShown(QTextDocument& document);
-    /// Reads the plain text of a document no one else uses yet, for the searches to come
-    /// (TRichEditText.cpp).
-    static void indexText(QTextDocument& document);
-    StagedFill* m_fill = nullptr;
-    LayoutCatchUp* m_layoutCatchUp = nullptr;
+    /// What the control asks of the text engine: the content filled, waited for and indexed,
+    /// the layout of large documents, the caret after large insertions.
+    TextEngine* m_engine = nullptr;
 };

@@ -41,7 +41,7 @@ void TRichEdit::setBaseFontColor(const QColor& color)
     QPalette colours = palette();
     colours.setColor(QPalette::Text, colorToRgb(color));
     setPalette(colours);
-    document()->setDefaultFont(font());
+    wholeDocument()->setDefaultFont(font());
     showSelection(hasFocus());
 }
 
@@ -68,7 +68,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
         return format;
     };
 
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = wholeCursor();
     if (!cursor.hasSelection()) {
         setCurrentCharFormat(attributed(currentCharFormat()));
         return;
@@ -83,7 +83,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
     std::vector<Piece> pieces;
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
-    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    for (QTextBlock block = wholeDocument()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = std::max(fragment.position(), start);
@@ -96,7 +96,7 @@ void TRichEdit::setSelAttributes(const QFont& font, const QColor& color, int cha
         if (separator >= start && separator < end && block.next().isValid())
             pieces.push_back({separator, separator + 1, attributed(block.next().charFormat())});
     }
-    QTextCursor editor(document());
+    QTextCursor editor(wholeDocument());
     editor.beginEditBlock();
     for (const Piece& piece : pieces) {
         editor.setPosition(piece.start);

@@ -314,8 +314,8 @@ private:
 int TRichEdit::formatRange(QPainter& painter, const QRect& pageTwips, int start)
 {
     const bool jobLayout = m_printLayout && Printer()->Printing() && m_printLayout->fitsWidth(pageTwips.width());
-    if (!jobLayout && !(m_printLayout && m_printLayout->fits(*document(), pageTwips.width())))
-        m_printLayout = std::make_shared<PrintLayout>(*document(), pageTwips.width());
+    if (!jobLayout && !(m_printLayout && m_printLayout->fits(*wholeDocument(), pageTwips.width())))
+        m_printLayout = std::make_shared<PrintLayout>(*wholeDocument(), pageTwips.width());
     return m_printLayout->drawPage(painter, pageTwips, start, palette().color(QPalette::Text));
 }
 
@@ -333,7 +333,7 @@ void TRichEdit::Print(const QString& title)
                      printer->PageHeight() * kTwipsPerInch / printer->pixelsPerInchY());
     // The job prints the document as it was when the job started, whatever the user
     // types between its pages.
-    const auto layout = std::make_shared<PrintLayout>(*document(), page.width());
+    const auto layout = std::make_shared<PrintLayout>(*wholeDocument(), page.width());
     m_printLayout = layout;
     const int length = layout->textLength();
     QPointer<TRichEdit> alive(this);

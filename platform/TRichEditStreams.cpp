@@ -2,20 +2,14 @@
 
 #include "Exceptions.h"
 #include "FileWriter.h"
-#include "large/LayoutCatchUp.h"
-#include "layout/OnDemandLayout.h"
 #include "bridge/RichTextBridge.h"
 #include "Rtf.h"
-#include "large/StagedFill.h"
 #include "SysUtils.h"
+#include "TextEngine.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QScrollBar>
-#include <QTextDocument>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -99,19 +93,12 @@ public:
 
 void TRichEdit::setContent(const rtf::Document& document)
 {
-    // Filled before any widget shows it: a shown document would lay itself out as it grows.
-    QTextDocument* replacement = newDocument();
-    RichTextBridge::fillDocument(*replacement, document);
-    // QTextEdit keeps a document it did not make alive, so the one shown before goes here.
-    QPointer<QTextDocument> previous = this->document();
-    setDocument(replacement);
-    if (previous && previous->parent() == this)
-        delete previous;
+    m_engine->show(document);
 }
 
 rtf::Document TRichEdit::content() const
 {
-    return RichTextBridge::toModel(*document());
+    return RichTextBridge::toModel(*wholeDocument());
 }
 
 void TRichEdit::LoadFromFile(const QString& fileName)
@@ -120,77 +107,27 @@ void TRichEdit::LoadFromFile(const QString& fileName)
     const BusyPointer busy;
     // The file's bytes are let go before Qt's document is built: at its peak, memory holds
     // the model and the document, not the file as well.
-    auto model = std::make_shared<rtf::Document>(rtf::readDocument(readDocumentFile(fileName)));
-    if (!StagedFill::worthStaging(*model)) {
-        setContent(*model);
-        return;
-    }
-    // A large one shows its first screens at once; the whole is built meanwhile.
-    setContent(StagedFill::firstScreens(*model));
-    if (!m_fill)
-        m_fill = new StagedFill(this, [this](QTextDocument* filled) { showFilled(filled); });
-    // Its plain text is read there too, so that a first search need not.
-    m_fill->start(std::move(model), *QTextEdit::document(), &TRichEdit::indexText);
+    m_engine->open(std::make_shared<rtf::Document>(rtf::readDocument(readDocumentFile(fileName))));
 }
 
-QTextDocument* TRichEdit::document() const
+QTextDocument* TRichEdit::wholeDocument() const
 {
-    if (m_fill)
-        m_fill->finish();
-    return QTextEdit::document();
+    return &m_engine->wholeDocument();
 }
 
-QTextCursor TRichEdit::textCursor() const
+QTextCursor TRichEdit::wholeCursor() const
 {
-    if (m_fill)
-        m_fill->finish();
-    return QTextEdit::textCursor();
+    return m_engine->wholeCursor();
 }
 
 bool TRichEdit::filling() const
 {
-    return m_fill && m_fill->running();
+    return m_engine->filling();
 }
 
 bool TRichEdit::busy() const
 {
-    return filling() || m_layoutCatchUp->catchingUp();
-}
-
-void TRichEdit::showFilled(QTextDocument* filled)
-{
-    const QTextCursor was = QTextEdit::textCursor();
-    const int across = horizontalScrollBar()->value();
-    const int down = verticalScrollBar()->value();
-    QPointer<QTextDocument> previous = QTextEdit::document();
-    filled->setParent(this);
-    m_printLayout.reset();
-    // A large document lays out what is shown, not everything up to it.
-    layOutWhatIsShown(*filled);
-    setDocument(filled);
-    // The first screens are the whole document's start: the same positions show the same text.
-    const int last = filled->characterCount() - 1;
-    QTextCursor cursor(filled);
-    cursor.setPosition(std::min(was.anchor(), last));
-    cursor.setPosition(std::min(was.position(), last), QTextCursor::KeepAnchor);
-    // The part shown is laid out for what it is, not estimated, so that the same place shows the
-    // same text.
-    if (OnDemandLayout* layout = OnDemandLayout::of(filled))
-        layout->layOutDownTo(down + viewport()->height());
-    setTextCursor(cursor);
-    horizontalScrollBar()->setValue(across);
-    verticalScrollBar()->setValue(down);
-    if (previous && previous->parent() == this)
-        delete previous;
-}
-
-void TRichEdit::layOutWhatIsShown(QTextDocument& document)
-{
-    if (OnDemandLayout::of(&document) || !OnDemandLayout::suits(document))
-        return;
-    auto* layout = new OnDemandLayout(&document);
-    document.setDocumentLayout(layout);
-    layout->setView(this);
+    return m_engine->busy();
 }
 
 void TRichEdit::SaveToFile(const QString& fileName)

@@ -1,5 +1,7 @@
 #include "large/CaretReveal.h"
 
+#include "large/Thresholds.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
@@ -15,9 +17,6 @@ namespace {
 
 // How often the end's paragraph is looked at; Qt's own layout steps come every 10 ms.
 constexpr int kLookEveryMs = 20;
-// A layout that has not reached the end by then (a hidden window lays out nothing) is made
-// to: the caret goes there whatever it costs.
-constexpr qint64 kLongestWaitMs = 30'000;
 
 class Reveal : public QObject {
 public:
@@ -67,7 +66,7 @@ private:
         }
         const QTextBlock block = m_end.block();
         const bool laidOut = block.isValid() && block.layout() && block.layout()->lineCount() > 0;
-        if (laidOut || m_waited.elapsed() >= kLongestWaitMs)
+        if (laidOut || m_waited.elapsed() >= Thresholds::kLongestRevealWaitMs)
             arrive();
     }
 

@@ -13,11 +13,9 @@ class QTextEdit;
 
 namespace CaretReveal {
 
-/// The text from which an insertion is large: its caret is shown once laid out, not at once.
-inline constexpr long long kLargeInsertion = 1 << 16;
-
-/// Shows `edit`'s caret at `start` until Qt's layout reaches `end`, then at `end`. A click
-/// or an edit meanwhile places the caret as it does; a key first moves it to `end`.
+/// Shows `edit`'s caret at `start` until Qt's layout reaches `end`, then at `end`: meant for an
+/// insertion larger than Thresholds::kLargeInsertion. A click or an edit meanwhile places the
+/// caret as it does; a key first moves it to `end`.
 void whenLaidOut(QTextEdit& edit, int start, const QTextCursor& end);
 
 } // namespace CaretReveal

@@ -2,11 +2,10 @@
 
 #include "layout/QtLayoutPacer.h"
 #include "large/InputHold.h"
+#include "large/Thresholds.h"
 #include "layout/OnDemandLayout.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QProgressBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -14,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kProgressSteps = 1000;
 
 bool laidOut(const QTextBlock& block)
 {
@@ -34,18 +31,13 @@ LayoutCatchUp::LayoutCatchUp(QTextEdit& edit)
     : QObject(&edit)
     , m_edit(&edit)
     , m_hold(new InputHold(this))
+    , m_busy(edit, QStringLiteral("Impaginazione… %p%"))
 {
     // Qt's own steps between events are kept small, so that these are too.
     m_idle = new QtLayoutPacer(edit);
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &LayoutCatchUp::step);
     m_edit->installEventFilter(this);
-}
-
-LayoutCatchUp::~LayoutCatchUp()
-{
-    if (m_busyPointer)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 bool LayoutCatchUp::catchingUp() const
@@ -67,7 +59,7 @@ int LayoutCatchUp::needsLayoutTo(const QTextEdit& edit, const QKeyEvent& key)
     const int last = document->characterCount() - 1;
     const QTextBlock goal = document->findBlock(last);
     // A short way to go is laid out at once, as Qt does, well within a frame or two.
-    if (laidOut(goal) || last - reachedBefore(*document, goal) < kWorthHolding)
+    if (laidOut(goal) || last - reachedBefore(*document, goal) < Thresholds::kCatchUpFrom)
         return -1;
     return last;
 }
@@ -82,9 +74,8 @@ bool LayoutCatchUp::eventFilter(QObject* watched, QEvent* event)
     m_target = target;
     m_hold->hold();
     m_hold->keep(watched, *event);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_busyPointer = true;
-    m_clock.start();
+    m_busy.showPointer();
+    m_busy.start();
     m_idle->setStepsTakenElsewhere(true);
     m_timer.start();
     return true;
@@ -108,10 +99,10 @@ void LayoutCatchUp::step()
             return;
         }
     } while (turn.elapsed() < QtLayoutPacer::kTurnMs);
-    if (m_clock.elapsed() >= kProgressAfterMs) {
+    if (m_busy.progressDue()) {
         const int target = std::max(std::min(m_target, document->characterCount() - 1), 1);
         const QTextBlock goal = document->findBlock(target);
-        showProgress(double(reachedBefore(*document, goal)) / target);
+        m_busy.showProgress(double(reachedBefore(*document, goal)) / target);
     }
 }
 
@@ -119,31 +110,7 @@ void LayoutCatchUp::done()
 {
     m_timer.stop();
     m_idle->setStepsTakenElsewhere(false);
-    if (m_busyPointer)
-        QGuiApplication::restoreOverrideCursor();
-    m_busyPointer = false;
-    if (m_bar)
-        m_bar->deleteLater();
+    m_busy.stop();
     // The key goes on now, and what came after it.
     m_hold->release();
-}
-
-void LayoutCatchUp::showProgress(double part)
-{
-    if (!m_bar) {
-        m_bar = new QProgressBar(m_edit);
-        m_bar->setRange(0, kProgressSteps);
-        m_bar->setFormat(QStringLiteral("Impaginazione… %p%"));
-        m_bar->setFocusPolicy(Qt::NoFocus);
-        // Opaque, so that its changes do not have the text beneath drawn again.
-        m_bar->setAutoFillBackground(true);
-    }
-    // At the foot of the editor, clear of its scroll bars.
-    const QRect area = m_edit->rect();
-    const int width = std::min(area.width() / 2, 320);
-    const int height = m_bar->sizeHint().height();
-    m_bar->setGeometry(area.center().x() - width / 2, area.bottom() - height - 24, width, height);
-    m_bar->setValue(int(std::clamp(part, 0.0, 1.0) * kProgressSteps));
-    m_bar->show();
-    m_bar->raise();
 }

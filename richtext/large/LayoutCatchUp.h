@@ -6,29 +6,23 @@
 // on megabytes of text that is seconds of a frozen window. Here such a key is held instead;
 // the layout is brought there in Qt's own smallest steps (QtLayoutPacer), a turn's worth at a
 // time, with the event loop turning between them (the window painted, the busy pointer
-// shown, a progress bar after kProgressAfterMs), and then the key goes on, followed by
+// shown, a progress bar after Thresholds::kProgressAfterMs), and then the key goes on, followed by
 // whatever was typed meanwhile.
 
-#include <QElapsedTimer>
+#include "large/BusyIndicator.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 class QtLayoutPacer;
 class InputHold;
 class QKeyEvent;
-class QProgressBar;
 class QTextEdit;
 
 class LayoutCatchUp : public QObject {
 public:
-    static constexpr int kProgressAfterMs = 400;
-    /// Fewer characters than this left to lay out are laid out at once (a few tens of ms).
-    static constexpr int kWorthHolding = 1 << 17;
-
     /// Watches the keys given to `edit`.
     explicit LayoutCatchUp(QTextEdit& edit);
-    ~LayoutCatchUp() override;
 
     /// True while a key waits for the layout, until it and what came after it are delivered.
     bool catchingUp() const;
@@ -44,14 +38,11 @@ protected:
 private:
     void step();
     void done();
-    void showProgress(double part);
 
     QTextEdit* m_edit;
     InputHold* m_hold;
     QtLayoutPacer* m_idle = nullptr;
     QTimer m_timer;
-    QElapsedTimer m_clock;
     int m_target = 0;
-    bool m_busyPointer = false;
-    QPointer<QProgressBar> m_bar;
+    BusyIndicator m_busy;
 };

@@ -1,12 +1,11 @@
 #include "large/StagedFill.h"
 
 #include "large/InputHold.h"
+#include "large/Thresholds.h"
 #include "bridge/RichTextBridge.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QProgressBar>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QThread>
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr int kProgressSteps = 1000;
 constexpr int kProgressEveryMs = 100;
 constexpr int kMappedFrom = 128 * 1024; // glibc's own default
 
@@ -76,6 +74,9 @@ private:
     std::uintptr_t m_end;
 };
 
+using Thresholds::kFirstScreens;
+using Thresholds::kFirstScreensRuns;
+
 } // namespace
 
 StagedFill::StagedFill(QWidget* editor, std::function<void(QTextDocument*)> show)
@@ -83,6 +84,7 @@ StagedFill::StagedFill(QWidget* editor, std::function<void(QTextDocument*)> show
     , m_editor(editor)
     , m_show(std::move(show))
     , m_hold(new InputHold(this))
+    , m_busy(*editor, QStringLiteral("Apertura… %p%"))
 {
 }
 
@@ -99,7 +101,8 @@ StagedFill::~StagedFill()
 
 bool StagedFill::worthStaging(const rtf::Document& document)
 {
-    return document.text.size() >= kStagedFrom || document.charFormats.size() >= kStagedFromFormats;
+    return document.text.size() >= Thresholds::kStagedFrom
+        || document.charFormats.size() >= Thresholds::kStagedFromFormats;
 }
 
 rtf::Document StagedFill::firstScreens(const rtf::Document& document)
@@ -227,7 +230,7 @@ void StagedFill::start(std::shared_ptr<rtf::Document> document, const QTextDocum
         m_progressTimer = new QTimer(this);
         connect(m_progressTimer, &QTimer::timeout, this, &StagedFill::showProgress);
     }
-    m_progressTimer->start(kProgressAfterMs);
+    m_progressTimer->start(Thresholds::kProgressAfterMs);
     m_thread->start();
 }
 
@@ -241,9 +244,9 @@ void StagedFill::finish()
     if (!m_thread || m_finishing)
         return;
     m_finishing = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy.showPointer();
     m_thread->wait();
-    QGuiApplication::restoreOverrideCursor();
+    m_busy.restorePointer();
     completed();
     m_finishing = false;
 }
@@ -258,8 +261,7 @@ void StagedFill::completed()
     m_thread = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
     m_progressTimer->stop();
-    if (m_bar)
-        m_bar->deleteLater();
+    m_busy.stop();
     QTextDocument* built = m_built.exchange(nullptr, std::memory_order_acquire);
     if (built)
         m_show(built);
@@ -274,24 +276,10 @@ void StagedFill::showProgress()
 {
     if (!m_thread)
         return;
-    if (!m_bar) {
-        m_bar = new QProgressBar(m_editor);
-        m_bar->setRange(0, kProgressSteps);
-        m_bar->setFormat(QStringLiteral("Apertura… %p%"));
-        m_bar->setFocusPolicy(Qt::NoFocus);
-        // Opaque, so that its changes do not have the text beneath drawn again.
-        m_bar->setAutoFillBackground(true);
+    if (!m_busy.showsProgress())
         m_progressTimer->setInterval(kProgressEveryMs);
-    }
-    // At the foot of the editor, clear of its scroll bars.
-    const QRect area = m_editor->rect();
-    const int width = std::min(area.width() / 2, 320);
-    const int height = m_bar->sizeHint().height();
-    m_bar->setGeometry(area.center().x() - width / 2, area.bottom() - height - 24, width, height);
     const std::size_t done = std::min(m_done.load(std::memory_order_relaxed), m_total);
-    m_bar->setValue(int(done * kProgressSteps / m_total));
-    m_bar->show();
-    m_bar->raise();
+    m_busy.showProgress(double(done) / double(m_total));
 }
 
 bool StagedFill::eventFilter(QObject* watched, QEvent* event)

@@ -8,20 +8,19 @@
 // Until then nothing works on the first screens' document: a key, a click or a shortcut
 // anywhere in the program is held (InputHold) and goes where it was going, in its order, once
 // the whole document is shown; a drag that comes in, and any use of the content by code, waits
-// for it under the busy pointer. A fill that outlasts kProgressAfterMs shows its progress in a
-// bar at the foot of the editor; the window is painted and answers meanwhile.
+// for it under the busy pointer. A fill that outlasts Thresholds::kProgressAfterMs shows its
+// progress in a bar at the foot of the editor; the window is painted and answers meanwhile.
 
 #include "Document.h"
+#include "large/BusyIndicator.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
 class InputHold;
-class QProgressBar;
 class QTextDocument;
 class QThread;
 class QTimer;
@@ -29,25 +28,15 @@ class QWidget;
 
 class StagedFill : public QObject {
 public:
-    /// Documents of fewer characters are built at once...
-    static constexpr std::size_t kStagedFrom = std::size_t(1) << 18;
-    /// ...unless they have this many formats: Qt stores, hashes and resolves the font of each
-    /// format its document holds, which costs as much as some hundreds of characters each.
-    static constexpr std::size_t kStagedFromFormats = std::size_t(1) << 13;
-    /// About how many characters the first screens' document holds...
-    static constexpr std::size_t kFirstScreens = std::size_t(1) << 14;
-    /// ...and the most runs of one format.
-    static constexpr std::size_t kFirstScreensRuns = std::size_t(1) << 13;
-    static constexpr int kProgressAfterMs = 400;
-
     /// `show` puts a complete document in place of the one shown (which it then owns).
     StagedFill(QWidget* editor, std::function<void(QTextDocument*)> show);
     ~StagedFill() override;
 
-    /// True when `document` is large enough to be filled in stages.
+    /// True when `document` is large enough to be filled in stages (Thresholds::kStagedFrom,
+    /// kStagedFromFormats).
     static bool worthStaging(const rtf::Document& document);
-    /// The start of `document`, up to a paragraph end near kFirstScreens characters, with
-    /// the formats, pictures, lists and whole tables it uses; a table cut by that end is
+    /// The start of `document`, up to a paragraph end near Thresholds::kFirstScreens characters,
+    /// with the formats, pictures, lists and whole tables it uses; a table cut by that end is
     /// left out, with what follows it. A paragraph too long to wait for its end (in characters
     /// or in runs) is cut inside;
     /// its display breaks (RichTextBridge::kLongestLine) may then fall differently near the cut.
@@ -84,6 +73,6 @@ private:
 
     std::size_t m_total = 0;
     QTimer* m_progressTimer = nullptr;
-    QPointer<QProgressBar> m_bar;
+    BusyIndicator m_busy;
     bool m_finishing = false;
 };

@@ -82,8 +82,8 @@ void chooseColor(TMenuItem* command, const QColor& chosen, QColor* preset = null
 
 rtf::CharFormat selectionModelFormat()
 {
-    const QTextCursor cursor = Form1->RichEdit1->textCursor();
-    return RichTextBridge::toModel(*Form1->RichEdit1->document(), cursor.selectionStart(), cursor.selectionEnd())
+    const QTextCursor cursor = Form1->RichEdit1->wholeCursor();
+    return RichTextBridge::toModel(*Form1->RichEdit1->wholeDocument(), cursor.selectionStart(), cursor.selectionEnd())
         .formatAt(0);
 }
 
@@ -97,7 +97,7 @@ class AppearanceCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Form1->RichEdit1->document()->setPlainText(QStringLiteral("sample text"));
+        Form1->RichEdit1->wholeDocument()->setPlainText(QStringLiteral("sample text"));
         Form1->RichEdit1->setBaseFontColor(QColor());
         Form1->activateWindow();
         Form1->RichEdit1->setFocus();
@@ -137,10 +137,10 @@ TEST_F(AppearanceCommands, ChangeFontFollowsTheDialogsResultRules)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Form1->RichEdit1->document()->setPlainText(QStringLiteral("sample text"));
+        Form1->RichEdit1->wholeDocument()->setPlainText(QStringLiteral("sample text"));
         Form1->Selezionatutto1->Click();
         changeFont(row.act);
-        const QTextCharFormat format = Form1->RichEdit1->textCursor().charFormat();
+        const QTextCharFormat format = Form1->RichEdit1->wholeCursor().charFormat();
         EXPECT_EQ(format.fontFamilies().toStringList().value(0), row.face);
         EXPECT_EQ(format.fontPointSize(), row.points);
         EXPECT_EQ(format.fontWeight() > QFont::Normal, row.bold);
@@ -176,7 +176,7 @@ TEST_F(AppearanceCommands, ObliqueStylesAreItalic)
     EXPECT_FALSE(preselected.contains(QStringLiteral("Oblique"))) << preselected.toStdString();
     EXPECT_TRUE(obliqueSampleSlanted);
     EXPECT_TRUE(boldObliqueSampleSlanted);
-    const QTextCharFormat format = Form1->RichEdit1->textCursor().charFormat();
+    const QTextCharFormat format = Form1->RichEdit1->wholeCursor().charFormat();
     EXPECT_TRUE(format.fontItalic());
     EXPECT_GT(format.fontWeight(), QFont::Normal);
 
@@ -197,7 +197,7 @@ TEST_F(AppearanceCommands, ChangeFontOpensOnTheBaseFontAndCancelChangesNothing)
         pickListItem(control<QListWidget>(d, "styleList"), "Bold");
         typeInto(control<QLineEdit>(d, "size"), "14");
     });
-    ASSERT_EQ(Form1->RichEdit1->textCursor().charFormat().fontPointSize(), pointsAfterRoundTrip(14));
+    ASSERT_EQ(Form1->RichEdit1->wholeCursor().charFormat().fontPointSize(), pointsAfterRoundTrip(14));
     QString face, size, style;
     changeFont(
         [&](QWidget* d) {
@@ -210,7 +210,7 @@ TEST_F(AppearanceCommands, ChangeFontOpensOnTheBaseFontAndCancelChangesNothing)
     EXPECT_EQ(face, QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(size, QStringLiteral("8"));
     EXPECT_EQ(style, QStringLiteral("Regular"));
-    EXPECT_EQ(Form1->RichEdit1->textCursor().charFormat().fontPointSize(), pointsAfterRoundTrip(14)) << "cancelled";
+    EXPECT_EQ(Form1->RichEdit1->wholeCursor().charFormat().fontPointSize(), pointsAfterRoundTrip(14)) << "cancelled";
 }
 
 TEST_F(AppearanceCommands, ChangeFontWithNothingSelectedSetsTheTypingAttributes)
@@ -219,10 +219,10 @@ TEST_F(AppearanceCommands, ChangeFontWithNothingSelectedSetsTheTypingAttributes)
     changeFont([](QWidget* d) { pickListItem(control<QListWidget>(d, "styleList"), "Bold"); });
     QTest::keyClicks(Form1->RichEdit1, QStringLiteral("X"));
     Form1->RichEdit1->select(11, 1);
-    EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), QStringLiteral("X"));
-    EXPECT_TRUE(Form1->RichEdit1->textCursor().charFormat().fontWeight() > QFont::Normal);
+    EXPECT_EQ(Form1->RichEdit1->wholeCursor().selectedText(), QStringLiteral("X"));
+    EXPECT_TRUE(Form1->RichEdit1->wholeCursor().charFormat().fontWeight() > QFont::Normal);
     Form1->RichEdit1->select(0, 1);
-    EXPECT_FALSE(Form1->RichEdit1->textCursor().charFormat().fontWeight() > QFont::Normal);
+    EXPECT_FALSE(Form1->RichEdit1->wholeCursor().charFormat().fontWeight() > QFont::Normal);
 }
 
 TEST_F(AppearanceCommands, TextColourIsTheBaseColourThatChangeFontStartsFrom)
@@ -232,11 +232,11 @@ TEST_F(AppearanceCommands, TextColourIsTheBaseColourThatChangeFontStartsFrom)
     EXPECT_EQ(preset, QGuiApplication::palette().color(QPalette::Text)) << "the automatic colour resolved to RGB";
     EXPECT_EQ(Form1->RichEdit1->baseFontColor(), QColor(Qt::red));
     EXPECT_EQ(Form1->RichEdit1->palette().color(QPalette::Text), QColor(Qt::red)) << "text without a colour follows";
-    EXPECT_FALSE(Form1->RichEdit1->textCursor().charFormat().hasProperty(QTextFormat::ForegroundBrush))
+    EXPECT_FALSE(Form1->RichEdit1->wholeCursor().charFormat().hasProperty(QTextFormat::ForegroundBrush))
         << "the selection's attributes stay";
 
     changeFont([](QWidget* d) { typeInto(control<QLineEdit>(d, "faceName"), "DejaVu Sans"); });
-    const QTextCharFormat format = Form1->RichEdit1->textCursor().charFormat();
+    const QTextCharFormat format = Form1->RichEdit1->wholeCursor().charFormat();
     EXPECT_EQ(format.fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(format.foreground().color(), QColor(Qt::red));
 

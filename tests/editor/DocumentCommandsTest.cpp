@@ -222,12 +222,12 @@ TEST_F(DocumentCommands, NewEmptiesAChangedDocumentWithoutAsking)
     clickOn(Form1->SpeedButton1);
     QTest::qWait(350);
     EXPECT_FALSE(asked);
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(Form1->RichEdit1->wholeDocument()->isEmpty());
     EXPECT_FALSE(Form1->RichEdit1->Modified());
 
     // What is typed next does not continue the bold red of the text that was there.
     QTest::keyClicks(Form1->RichEdit1, "nuovo");
-    QTextCursor typed(Form1->RichEdit1->document());
+    QTextCursor typed(Form1->RichEdit1->wholeDocument());
     typed.setPosition(3);
     EXPECT_FALSE(typed.charFormat().font().bold());
     EXPECT_FALSE(typed.charFormat().hasProperty(QTextFormat::ForegroundBrush));
@@ -249,12 +249,12 @@ TEST_F(DocumentCommands, SavedFileOpensWithTheSameTextAndFormatting)
     answerFileDialog(path("lettera"));
     Form1->Apri1->Click();
     EXPECT_TRUE(Form1->RichEdit1->content().sameContent(typed));
-    EXPECT_EQ(Form1->RichEdit1->document()->toPlainText(), QStringLiteral("Prima riga forte\nal centro"));
-    QTextCursor cursor(Form1->RichEdit1->document());
+    EXPECT_EQ(Form1->RichEdit1->wholeDocument()->toPlainText(), QStringLiteral("Prima riga forte\nal centro"));
+    QTextCursor cursor(Form1->RichEdit1->wholeDocument());
     cursor.setPosition(13);
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(200, 0, 0));
-    EXPECT_EQ(Form1->RichEdit1->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(Form1->RichEdit1->wholeDocument()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     EXPECT_EQ(Form1->SaveDialog1->FileName, path("lettera"));
 }
@@ -268,7 +268,7 @@ TEST_F(DocumentCommands, EmptyDocumentSavesAndOpensEmpty)
     typeFormattedDocument();
     answerFileDialog(path("vuoto.zwx"));
     clickOn(Form1->SpeedButton2);
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(Form1->RichEdit1->wholeDocument()->isEmpty());
 }
 
 TEST_F(DocumentCommands, ExistingFileIsReplacedOnlyAfterYes)

@@ -40,7 +40,7 @@ void pickMenuItem(TMenuItem* menu, TMenuItem* item)
 
 QTextCharFormat formatOf(const QString& word)
 {
-    QTextCursor cursor = Form1->RichEdit1->document()->find(word);
+    QTextCursor cursor = Form1->RichEdit1->wholeDocument()->find(word);
     EXPECT_FALSE(cursor.isNull()) << word.toStdString();
     return cursor.charFormat();
 }
@@ -52,7 +52,7 @@ class EditCommands : public EmptyEditorTest {};
 TEST_F(EditCommands, UndoTakesBackATypedWordFromMenuAndToolbar)
 {
     Form1->Annullaazione1->Click();
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty()) << "nothing to undo at start";
+    EXPECT_TRUE(Form1->RichEdit1->wholeDocument()->isEmpty()) << "nothing to undo at start";
     for (auto undo : {std::function<void()>([] { Form1->Annullaazione1->Click(); }),
                       std::function<void()>([] { clickOn(Form1->SpeedButton5); })}) {
         Form1->RichEdit1->setPlainText(QStringLiteral("first "));

@@ -136,7 +136,7 @@ TEST_F(FindCommand, SelectsTheFirstExactOccurrenceFromTheStart)
             EXPECT_EQ(Form1->RichEdit1->SelStart(), row.start);
             EXPECT_EQ(Form1->RichEdit1->SelLength(), row.length);
             EXPECT_EQ(Form1->RichEdit1->Text().mid(row.start, row.length), row.search);
-            EXPECT_EQ(Form1->RichEdit1->textCursor().selectedText(), row.search);
+            EXPECT_EQ(Form1->RichEdit1->wholeCursor().selectedText(), row.search);
             EXPECT_TRUE(eventually([] { return QApplication::activeWindow() == Form1; }));
             EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
             EXPECT_TRUE(Form1->FindDialog1->isOpen()) << "the dialog stays open";

@@ -54,7 +54,7 @@ public:
                    Form1->pos(),
                    Application->MainForm(),
                    QApplication::focusWidget(),
-                   Form1->RichEdit1->document()->isEmpty(),
+                   Form1->RichEdit1->wholeDocument()->isEmpty(),
                    Form1->RichEdit1->Modified(),
                    Form1->ToolBar1->isVisible(),
                    Form1->Barrastrumenti1->checked(),
@@ -151,7 +151,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsWithoutShortcuts)
 TEST(MainWindow, AltWithALetterDoesNothingToTheDocument)
 {
     Form1->RichEdit1->setFocus();
-    Form1->RichEdit1->document()->setPlainText(QStringLiteral("uno due"));
+    Form1->RichEdit1->wholeDocument()->setPlainText(QStringLiteral("uno due"));
     Form1->RichEdit1->selectAll();
     for (Qt::Key key : {Qt::Key_F, Qt::Key_M, Qt::Key_V, Qt::Key_A, Qt::Key_X, Qt::Key_1}) {
         QTest::keyClick(Form1->RichEdit1, key, Qt::AltModifier);
@@ -169,7 +169,7 @@ TEST(MainWindow, AltWithALetterDoesNothingToTheDocument)
         << "F10 opens the first menu";
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(Form1->RichEdit1->wholeDocument()->isEmpty());
 }
 
 TEST(MainWindow, PictureButtonsHaveAccessibleNamesAndNoHint)
@@ -218,10 +218,10 @@ TEST(MainWindow, ToolbarClickLeavesFocusAndSelectionInEditor)
     Form1->RichEdit1->selectAll();
     clickOn(Form1->SpeedButton6); // Copy
     EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
-    EXPECT_TRUE(Form1->RichEdit1->textCursor().hasSelection());
+    EXPECT_TRUE(Form1->RichEdit1->wholeCursor().hasSelection());
     clickOn(Form1->SpeedButton1); // New
     EXPECT_EQ(QApplication::focusWidget(), Form1->RichEdit1);
-    EXPECT_TRUE(Form1->RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(Form1->RichEdit1->wholeDocument()->isEmpty());
 }
 
 TEST(MainWindow, TypingAWideLineDoesNotWrap)
@@ -229,7 +229,7 @@ TEST(MainWindow, TypingAWideLineDoesNotWrap)
     Form1->RichEdit1->setFocus();
     QTest::keyClicks(Form1->RichEdit1, QString(200, QLatin1Char('w')));
     QApplication::processEvents();
-    EXPECT_EQ(Form1->RichEdit1->document()->lineCount(), 1);
+    EXPECT_EQ(Form1->RichEdit1->wholeDocument()->lineCount(), 1);
     EXPECT_TRUE(Form1->RichEdit1->horizontalScrollBar()->isVisible());
     Form1->Nuovo1->Click();
 }

@@ -29,19 +29,19 @@ QByteArray fileBytes(const char* name)
 
 rtf::Document editorModel()
 {
-    return RichTextBridge::toModel(*Form1->RichEdit1->document());
+    return RichTextBridge::toModel(*Form1->RichEdit1->wholeDocument());
 }
 
 // Opens `fixture` in the editor as a file is opened.
 void show(const char* fixture)
 {
     const QByteArray bytes = fileBytes(fixture);
-    RichTextBridge::fillDocument(*Form1->RichEdit1->document(), rtf::readRtf(std::string_view(bytes.constData(), bytes.size())).value());
+    RichTextBridge::fillDocument(*Form1->RichEdit1->wholeDocument(), rtf::readRtf(std::string_view(bytes.constData(), bytes.size())).value());
 }
 
 void select(int from, int to)
 {
-    QTextCursor cursor(Form1->RichEdit1->document());
+    QTextCursor cursor(Form1->RichEdit1->wholeDocument());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     Form1->RichEdit1->setTextCursor(cursor);

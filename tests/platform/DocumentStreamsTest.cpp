@@ -128,7 +128,7 @@ TEST_F(DocumentStreams, SavedFileOpensWithTheSameTextAndFormatting)
     TRichEdit other;
     other.LoadFromFile(path("doc.zwx"));
     EXPECT_TRUE(other.content().sameContent(m_editor.content()));
-    EXPECT_EQ(other.document()->toPlainText(), QStringLiteral("Caff\u00e8 forte\ncentrato"));
+    EXPECT_EQ(other.wholeDocument()->toPlainText(), QStringLiteral("Caff\u00e8 forte\ncentrato"));
     EXPECT_EQ(entriesOf(m_folder.path()), QStringList{QStringLiteral("doc.zwx")}) << "no temporary file left";
 }
 
@@ -140,7 +140,7 @@ TEST_F(DocumentStreams, EmptyDocumentSavesAsRtfWithoutText)
     EXPECT_TRUE(read.text.empty());
     m_editor.setContent(formattedSample());
     m_editor.LoadFromFile(path("empty.rtf"));
-    EXPECT_TRUE(m_editor.document()->isEmpty());
+    EXPECT_TRUE(m_editor.wholeDocument()->isEmpty());
 }
 
 TEST_F(DocumentStreams, FileThatIsNotRtfOpensAsPlainTextLineByLine)
@@ -163,7 +163,7 @@ TEST_F(DocumentStreams, FileThatIsNotRtfOpensAsPlainTextLineByLine)
         writeBytes(path("plain.txt"), c.bytes);
         m_editor.LoadFromFile(path("plain.txt"));
         QStringList lines;
-        for (QTextBlock block = m_editor.document()->begin(); block.isValid(); block = block.next())
+        for (QTextBlock block = m_editor.wholeDocument()->begin(); block.isValid(); block = block.next())
             lines << block.text();
         EXPECT_EQ(lines, c.lines) << c.behaviour;
     }
@@ -172,7 +172,7 @@ TEST_F(DocumentStreams, FileThatIsNotRtfOpensAsPlainTextLineByLine)
 TEST_F(DocumentStreams, EachOpenReleasesTheDocumentItReplaces)
 {
     writeBytes(path("plain.txt"), "uno\ndue");
-    QPointer<QTextDocument> first = m_editor.document();
+    QPointer<QTextDocument> first = m_editor.wholeDocument();
     for (int open = 0; open < 5; ++open)
         m_editor.LoadFromFile(path("plain.txt"));
     EXPECT_TRUE(first.isNull());

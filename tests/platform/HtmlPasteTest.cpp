@@ -99,13 +99,13 @@ TEST(HtmlPaste, TablesWithinTheBoundsKeepTheirShapeAndDeeperOnesTheirText)
     offer(QStringLiteral("<table><tr><td>uno</td><td>") + nested(QStringLiteral("<table><tr><td>"), QStringLiteral("dentro"), QStringLiteral("</td></tr></table>"), 2)
           + QStringLiteral("</td></tr></table>"));
     editor.paste();
-    EXPECT_EQ(nestedTableDepth(editor.document()->rootFrame()), 3);
+    EXPECT_EQ(nestedTableDepth(editor.wholeDocument()->rootFrame()), 3);
     EXPECT_TRUE(editor.toPlainText().contains(QStringLiteral("dentro")));
 
     editor.clear();
     offer(nested(QStringLiteral("<table><tr><td>a</td><td>"), QStringLiteral("profondo"), QStringLiteral("</td></tr></table>"), 14));
     editor.paste();
-    EXPECT_EQ(nestedTableDepth(editor.document()->rootFrame()), 8) << "deeper tables are flattened";
+    EXPECT_EQ(nestedTableDepth(editor.wholeDocument()->rootFrame()), 8) << "deeper tables are flattened";
     const QString text = editor.toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("profondo")));
     EXPECT_EQ(text.count(QLatin1Char('a')), 14) << "no cell's text is lost";
@@ -113,7 +113,7 @@ TEST(HtmlPaste, TablesWithinTheBoundsKeepTheirShapeAndDeeperOnesTheirText)
     editor.clear();
     offer(QStringLiteral("<p>Un <b>grassetto</b> in <span title='a > b'>mezzo</span></p>"));
     editor.paste();
-    QTextCursor bold = editor.document()->find(QStringLiteral("grassetto"));
+    QTextCursor bold = editor.wholeDocument()->find(QStringLiteral("grassetto"));
     EXPECT_GE(bold.charFormat().fontWeight(), QFont::Bold) << "ordinary HTML keeps its formatting";
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("Un grassetto in mezzo"));
 }

@@ -107,7 +107,7 @@ QByteArray numberedLines(int count)
 // The text Find searches, read from the document again instead of kept up with its edits.
 QString textReadAgain(const TRichEdit& editor)
 {
-    const QTextDocument& document = *editor.document();
+    const QTextDocument& document = *editor.wholeDocument();
     const int length = document.characterCount() - 1;
     return PlainTextIndex(document.toRawText(), RichTextBridge::softBreaks(document, 0, length)).text();
 }
@@ -138,9 +138,9 @@ TEST_F(LargeDocuments, OverLongLineIsShownBrokenYetReadSearchedAndSavedWhole)
     editor.LoadFromFile(path("long.txt"));
     shown.settle();
 
-    EXPECT_LE(longestBlock(*editor.document()), RichTextBridge::kLongestLine);
-    EXPECT_GT(editor.document()->blockCount(), 6) << "the long lines are shown broken";
-    for (QTextBlock block = editor.document()->begin(); block.next().isValid(); block = block.next()) {
+    EXPECT_LE(longestBlock(*editor.wholeDocument()), RichTextBridge::kLongestLine);
+    EXPECT_GT(editor.wholeDocument()->blockCount(), 6) << "the long lines are shown broken";
+    for (QTextBlock block = editor.wholeDocument()->begin(); block.next().isValid(); block = block.next()) {
         if (block.text().startsWith(QLatin1String("casa")) && block.next().text().startsWith(QLatin1String("casa"))) {
             EXPECT_TRUE(block.text().endsWith(QLatin1Char(' '))) << "a line of words breaks after a space";
         }
@@ -159,7 +159,7 @@ TEST_F(LargeDocuments, OverLongLineIsShownBrokenYetReadSearchedAndSavedWhole)
         editor.select(found, int(needle.size()));
         EXPECT_EQ(editor.SelStart(), found);
         EXPECT_EQ(editor.SelLength(), needle.size());
-        EXPECT_EQ(editor.textCursor().selectedText().remove(QChar::ParagraphSeparator), needle) << at;
+        EXPECT_EQ(editor.wholeCursor().selectedText().remove(QChar::ParagraphSeparator), needle) << at;
     }
     const int late = editor.findFirst(QStringLiteral("short\r\nxxx"));
     EXPECT_EQ(late, words.size() + 2);
@@ -180,8 +180,8 @@ TEST_F(LargeDocuments, OverLongLineIsShownBrokenYetReadSearchedAndSavedWhole)
     EXPECT_EQ(QApplication::clipboard()->text(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 
     // Breaking a display line at its start with Enter adds one line break, where it was pressed.
-    const int cut = editor.document()->firstBlock().length() - 1;
-    editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
+    const int cut = editor.wholeDocument()->firstBlock().length() - 1;
+    editor.setTextCursor(QTextCursor(editor.wholeDocument()->findBlockByNumber(1)));
     press(editor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     press(editor, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(editor.Text(), text.left(cut) + QLatin1String("\r\na") + text.mid(cut));
@@ -212,7 +212,7 @@ TEST_F(LargeDocuments, OverLongLineOfManyLooksIsShownInLinesOfFewerLooks)
     editor.LoadFromFile(path("looks.rtf"));
     shown.settle();
 
-    const QTextDocument& document = *editor.document();
+    const QTextDocument& document = *editor.wholeDocument();
     EXPECT_EQ(document.firstBlock().length() - 1, shortLength);
     int lines = 0;
     for (QTextBlock block = document.firstBlock().next(); block.isValid(); block = block.next()) {
@@ -252,7 +252,7 @@ TEST_F(LargeDocuments, FileOfOneHugeLineOpensAndTakesKeysWithoutCrashing)
             press(shown.editor, Qt::Key_End, Qt::ControlModifier);
             press(shown.editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             shown.settle();
-            const bool bounded = longestBlock(*shown.editor.document()) <= RichTextBridge::kLongestLine;
+            const bool bounded = longestBlock(*shown.editor.wholeDocument()) <= RichTextBridge::kLongestLine;
             std::_Exit(bounded && shown.editor.Text().size() == huge.size() + 2 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -276,7 +276,7 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
                 shown.editor.LoadFromFile(path("lines.txt"));
                 shown.settle();
                 // Until the whole document is shown: its first screens show long before.
-                shown.editor.document();
+                shown.editor.wholeDocument();
                 shown.settle();
                 open = processorSeconds() - openStart;
             }
@@ -284,7 +284,7 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
             ShownEditor pasted;
             TRichEdit& editor = pasted.editor;
             editor.setPlainText(QStringLiteral("prima\ndopo"));
-            editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
+            editor.setTextCursor(QTextCursor(editor.wholeDocument()->findBlockByNumber(1)));
             auto* data = new QMimeData;
             data->setText(QString::fromLatin1(text));
             QApplication::clipboard()->setMimeData(data);
@@ -297,14 +297,14 @@ TEST_F(LargeDocuments, PastingPlainTextCostsNoMoreThanOpeningIt)
             const bool whole = editor.Text() == QLatin1String("prima\r\n") + lines + QLatin1String("dopo");
 
             // The caret goes after the pasted text, in view, once the text above it is laid out.
-            const int end = editor.document()->characterCount() - 1 - int(qstrlen("dopo"));
-            while (editor.textCursor().position() != end)
+            const int end = editor.wholeDocument()->characterCount() - 1 - int(qstrlen("dopo"));
+            while (editor.wholeCursor().position() != end)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             pasted.settle();
             const bool inView = editor.viewport()->rect().contains(editor.cursorRect().center());
 
             // A key pressed at once, before the layout got there, goes after the pasted text too.
-            editor.setTextCursor(QTextCursor(editor.document()));
+            editor.setTextCursor(QTextCursor(editor.wholeDocument()));
             editor.paste();
             press(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
             const bool typedAfter = editor.Text().startsWith(lines + QLatin1String("zprima\r\n"));
@@ -351,7 +351,7 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
         ShownEditor shown;
         TRichEdit& editor = shown.editor;
         if (c.inDefaultDocument) {
-            QTextCursor cursor = editor.textCursor();
+            QTextCursor cursor = editor.wholeCursor();
             RichTextBridge::insertDocument(cursor, model);
         } else {
             editor.setContent(model);
@@ -363,7 +363,7 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
         press(editor, Qt::Key_A, Qt::ControlModifier);
         press(editor, c.key, c.modifiers);
         shown.settle();
-        EXPECT_TRUE(editor.document()->isEmpty()) << c.behaviour;
+        EXPECT_TRUE(editor.wholeDocument()->isEmpty()) << c.behaviour;
         EXPECT_TRUE(editor.Modified()) << c.behaviour;
         if (c.key == Qt::Key_X) {
             EXPECT_EQ(QApplication::clipboard()->text(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")))
@@ -374,7 +374,7 @@ TEST_F(LargeDocuments, RemovingALargeDocumentWholeIsOneStepThatUndoBringsBack)
         EXPECT_EQ(editor.Text(), QStringLiteral("y")) << c.behaviour;
         press(editor, Qt::Key_Z, Qt::ControlModifier);
         shown.settle();
-        EXPECT_TRUE(editor.document()->isEmpty()) << "first the typing goes: " << c.behaviour;
+        EXPECT_TRUE(editor.wholeDocument()->isEmpty()) << "first the typing goes: " << c.behaviour;
         press(editor, Qt::Key_Z, Qt::ControlModifier);
         shown.settle();
         EXPECT_EQ(editor.Text(), text) << c.behaviour;
@@ -463,7 +463,7 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
 
             // Shown on a scale of a few dozen steps; the file's own sizes go on to the saved document.
             std::set<double> sizeSteps;
-            for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+            for (QTextBlock block = editor.wholeDocument()->begin(); block.isValid(); block = block.next())
                 for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
                     sizeSteps.insert(fragment.fragment().charFormat().fontPointSize());
             const bool onScale = sizeSteps.size() <= 100;
@@ -471,7 +471,7 @@ TEST_F(LargeDocuments, ThousandsOfSizesOpenAtOnceAndKeepTheirExactSizes)
 
             // A size chosen for a run is its own, also the very step it was shown at: 15.5 points
             // shown at 16, then made 16.
-            QTextCursor run(editor.document());
+            QTextCursor run(editor.wholeDocument());
             run.setPosition(30);
             run.setPosition(31, QTextCursor::KeepAnchor);
             const bool step = run.charFormat().fontPointSize() == 16.0;
@@ -559,7 +559,7 @@ TEST_F(LargeDocuments, FindsTextFollowsEditsFarApart)
         {"in the lines", 30000, 5, "mezzo"},
     };
     for (const Edit& edit : edits) {
-        QTextCursor cursor(editor.document());
+        QTextCursor cursor(editor.wholeDocument());
         if (edit.position < 0)
             cursor.movePosition(QTextCursor::End);
         else
@@ -597,7 +597,7 @@ TEST_F(LargeDocuments, TypingAtTheEdgeOfALongLineScrollsInStepsAndKeepsTheCaretS
         {"Backspace at the left edge", Qt::Key_Backspace, "", false},
     };
     for (const Case& edgeCase : cases) {
-        QTextCursor caret(editor.document()->findBlockByNumber(1));
+        QTextCursor caret(editor.wholeDocument()->findBlockByNumber(1));
         caret.setPosition(caret.position() + 300);
         editor.setTextCursor(caret);
         bar.setValue(0);
@@ -605,7 +605,7 @@ TEST_F(LargeDocuments, TypingAtTheEdgeOfALongLineScrollsInStepsAndKeepsTheCaretS
         if (!edgeCase.caretAtRightEdge)
             bar.setValue(editor.cursorRect().left() + bar.value());
         shown.settle();
-        const int length = editor.document()->characterCount();
+        const int length = editor.wholeDocument()->characterCount();
         int scrolls = 0;
         for (int key = 0; key < 20; ++key) {
             const int before = bar.value();
@@ -616,7 +616,7 @@ TEST_F(LargeDocuments, TypingAtTheEdgeOfALongLineScrollsInStepsAndKeepsTheCaretS
             EXPECT_GE(caretShown.left(), 0) << edgeCase.what << ", key " << key;
             EXPECT_LE(caretShown.right(), editor.viewport()->width()) << edgeCase.what << ", key " << key;
         }
-        EXPECT_EQ(editor.document()->characterCount(), length + (edgeCase.caretAtRightEdge ? 20 : -20))
+        EXPECT_EQ(editor.wholeDocument()->characterCount(), length + (edgeCase.caretAtRightEdge ? 20 : -20))
             << edgeCase.what;
         EXPECT_GE(scrolls, 1) << edgeCase.what;
         EXPECT_LE(scrolls, 3) << edgeCase.what;
@@ -641,14 +641,14 @@ TEST_F(LargeDocuments, FindsTextFollowsManyEditsGatheredBetweenSearches)
     for (int round = 0; round < 12; ++round) {
         // A few edits, then many, some rounds more than are gathered apart.
         const int edits = round % 3 == 2 ? 90 : 1 + round;
-        int near = int(random() % unsigned(editor.document()->characterCount()));
+        int near = int(random() % unsigned(editor.wholeDocument()->characterCount()));
         for (int edit = 0; edit < edits; ++edit) {
-            const int length = editor.document()->characterCount() - 1;
+            const int length = editor.wholeDocument()->characterCount() - 1;
             // Half the edits beside the one before, half anywhere.
             int position = random() % 2 ? near + int(random() % 7) - 3 : int(random() % unsigned(length));
             position = std::clamp(position, 0, length);
             const int removed = std::min(int(random() % 4 == 0 ? random() % 40 : random() % 3), length - position);
-            QTextCursor cursor(editor.document());
+            QTextCursor cursor(editor.wholeDocument());
             cursor.setPosition(position);
             cursor.setPosition(position + removed, QTextCursor::KeepAnchor);
             cursor.insertText(typings[random() % std::size(typings)]);
@@ -671,10 +671,10 @@ TEST_F(LargeDocuments, TypingInManyPlacesChangesTheDocumentOnlyByWhatIsTyped)
     editor.LoadFromFile(path("lines.txt"));
     shown.settle();
     int changes = 0;
-    QObject::connect(editor.document(), &QTextDocument::contentsChange, &editor, [&changes] { ++changes; });
+    QObject::connect(editor.wholeDocument(), &QTextDocument::contentsChange, &editor, [&changes] { ++changes; });
     constexpr int kPlaces = 60;
     for (int place = 0; place < kPlaces; ++place) {
-        editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(place * 50)));
+        editor.setTextCursor(QTextCursor(editor.wholeDocument()->findBlockByNumber(place * 50)));
         editor.ensureCursorVisible();
         shown.settle();
         press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -684,10 +684,10 @@ TEST_F(LargeDocuments, TypingInManyPlacesChangesTheDocumentOnlyByWhatIsTyped)
     // What the last paint left to give back.
     QApplication::processEvents();
     int shaped = 0;
-    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = editor.wholeDocument()->begin(); block.isValid(); block = block.next())
         shaped += block.layout()->cacheEnabled();
     EXPECT_GT(shaped, 0);
     EXPECT_LE(shaped, 256);
     for (int place = 0; place < kPlaces; ++place)
-        EXPECT_TRUE(editor.document()->findBlockByNumber(place * 50).text().startsWith(u'x')) << place;
+        EXPECT_TRUE(editor.wholeDocument()->findBlockByNumber(place * 50).text().startsWith(u'x')) << place;
 }

@@ -112,7 +112,7 @@ TEST_F(PrintOperation, LongParagraphIsWrappedWithEveryWordOnThePaper)
     const QString longWord = QStringLiteral("INIZIO") + QString(3000, QLatin1Char('x')) + QStringLiteral("FINE");
     print(words.join(QLatin1Char(' ')) + QLatin1Char('\n') + longWord + QStringLiteral("\nriga seguente"));
 
-    EXPECT_EQ(m_editor.document()->firstBlock().layout()->lineCount(), 1) << "the screen keeps the line unwrapped";
+    EXPECT_EQ(m_editor.wholeDocument()->firstBlock().layout()->lineCount(), 1) << "the screen keeps the line unwrapped";
     const int pages = pdfPageCount(m_pdf);
     EXPECT_GE(pages, 2);
     EXPECT_EQ(pages, Printer()->pageCount());
@@ -152,8 +152,8 @@ TEST_F(PrintOperation, WhatNoPageHoldsIsScaledDownToAPageOfItsOwn)
 {
     // A letter taller than the page, a picture taller than the page and one wider than
     // it: each comes out alone on a page, whole, and the text goes on after it.
-    QTextCursor cursor(m_editor.document());
-    m_editor.document()->clear();
+    QTextCursor cursor(m_editor.wholeDocument());
+    m_editor.wholeDocument()->clear();
     cursor.insertText(QStringLiteral("prima pagina"));
     cursor.insertBlock();
     QTextCharFormat huge;
@@ -297,7 +297,7 @@ TEST(FormatRange, TableRowIsNotSplitAcrossPagesUnlessTallerThanAPage)
     const std::optional<rtf::Document> model = rtf::readRtf(R"({\rtf1 Intro\par\trowd\cellx2000\cellx4000
 \pard\intbl A\cell X\cell\row\trowd\cellx2000\cellx4000\pard\intbl b1\par b2\par b3\cell c\cell\row\pard After\par})");
     ASSERT_TRUE(model.has_value());
-    RichTextBridge::fillDocument(*editor.document(), *model);
+    RichTextBridge::fillDocument(*editor.wholeDocument(), *model);
     QImage image(800, 800, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);

@@ -154,16 +154,16 @@ TEST(RichTextLists, EnterGoesOnWithTheListAndEndsItOnAnEmptyItem)
 {
     TRichEdit editor;
     editor.setContent(*rtf::readRtf(kListsRtf));
-    QTextCursor cursor(blockWith(*editor.document(), "Two"));
+    QTextCursor cursor(blockWith(*editor.wholeDocument(), "Two"));
     cursor.movePosition(QTextCursor::EndOfBlock);
     editor.setTextCursor(cursor);
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClicks(&editor, "Three");
-    EXPECT_EQ(blockWith(*editor.document(), "Three").textList(), blockWith(*editor.document(), "Two").textList());
+    EXPECT_EQ(blockWith(*editor.wholeDocument(), "Three").textList(), blockWith(*editor.wholeDocument(), "Two").textList());
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClicks(&editor, "Plain");
-    const QTextBlock plain = blockWith(*editor.document(), "Plain");
+    const QTextBlock plain = blockWith(*editor.wholeDocument(), "Plain");
     EXPECT_EQ(plain.textList(), nullptr);
     EXPECT_EQ(plain.previous().text(), "Three") << "the empty item is gone, not left behind";
     EXPECT_EQ(plain.blockFormat().leftMargin(), 0) << "the paragraph after the list is not indented as an item";
@@ -176,8 +176,8 @@ TEST(RichTextLists, CopiedItemsAreListsForOtherPrograms)
 {
     TRichEdit editor;
     editor.setContent(*rtf::readRtf(kListsRtf));
-    QTextCursor selection(blockWith(*editor.document(), "One"));
-    selection.setPosition(blockWith(*editor.document(), "Two").position() + 3, QTextCursor::KeepAnchor);
+    QTextCursor selection(blockWith(*editor.wholeDocument(), "One"));
+    selection.setPosition(blockWith(*editor.wholeDocument(), "Two").position() + 3, QTextCursor::KeepAnchor);
     editor.setTextCursor(selection);
     editor.copy();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
@@ -191,7 +191,7 @@ TEST(RichTextLists, CopiedItemsAreListsForOtherPrograms)
     TRichEdit target;
     target.setFocus();
     target.paste();
-    EXPECT_NE(blockWith(*target.document(), "One a").textList(), nullptr);
+    EXPECT_NE(blockWith(*target.wholeDocument(), "One a").textList(), nullptr);
     EXPECT_TRUE(rtf::visibleText(target.content()).starts_with("(3)\tOne\n3.a.\tOne a\n"));
 }
 
@@ -284,7 +284,7 @@ TEST(RichTextLists, DrawingTheLabelsOfAnAreaLaysOutNothingBelowIt)
     editor.show();
     editor.setContent(*model);
     editor.viewport()->repaint();
-    QTextDocument& document = *editor.document();
+    QTextDocument& document = *editor.wholeDocument();
     const auto wholeLaidOut = [&document] { return document.lastBlock().layout()->lineCount() > 0; };
     ASSERT_FALSE(wholeLaidOut());
     const auto labels = [&document](const QRectF& area) {
@@ -342,20 +342,20 @@ TEST(RichTextLists, EnterRenumbersTheItemsAfterIt)
 {
     TRichEdit editor;
     editor.setContent(*rtf::readRtf(kListsRtf));
-    QTextCursor cursor(blockWith(*editor.document(), "One"));
+    QTextCursor cursor(blockWith(*editor.wholeDocument(), "One"));
     cursor.movePosition(QTextCursor::EndOfBlock);
     editor.setTextCursor(cursor);
     QTest::keyClick(&editor, Qt::Key_Return);
     QTest::keyClicks(&editor, "New");
-    EXPECT_EQ(shownLabels(*editor.document()), (std::vector<std::string>{"(3)", "(4)", "4.a.", "•", "♦", "(5)"}));
+    EXPECT_EQ(shownLabels(*editor.wholeDocument()), (std::vector<std::string>{"(3)", "(4)", "4.a.", "•", "♦", "(5)"}));
     EXPECT_EQ(rtf::visibleText(editor.content()),
               "Before\n(3)\tOne\n(4)\tNew\n4.a.\tOne a\n•\tDot\n♦\tDiamond\n(5)\tTwo\nAfter\n");
     // An item taken out of the list takes its number with it.
-    cursor = QTextCursor(blockWith(*editor.document(), "New"));
+    cursor = QTextCursor(blockWith(*editor.wholeDocument(), "New"));
     editor.setTextCursor(cursor);
     QTest::keyClick(&editor, Qt::Key_Backspace);
-    EXPECT_EQ(blockWith(*editor.document(), "New").textList(), nullptr);
-    EXPECT_EQ(shownLabels(*editor.document()), (std::vector<std::string>{"(3)", "3.a.", "•", "♦", "(4)"}));
+    EXPECT_EQ(blockWith(*editor.wholeDocument(), "New").textList(), nullptr);
+    EXPECT_EQ(shownLabels(*editor.wholeDocument()), (std::vector<std::string>{"(3)", "3.a.", "•", "♦", "(4)"}));
 }
 
 bool inked(const QImage& image, const QRect& area)
@@ -414,7 +414,7 @@ TEST(RichTextLists, LabelsAreDrawnOnScreenAndOnPaper)
     // On the screen, in the editor's own painting.
     editor.resize(400, 200);
     const QImage screen = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRectF shownBox = editor.document()->documentLayout()->blockBoundingRect(blockWith(*editor.document(), "Item"));
+    const QRectF shownBox = editor.wholeDocument()->documentLayout()->blockBoundingRect(blockWith(*editor.wholeDocument(), "Item"));
     const QRect labelShown = labelArea.translated((shownBox.topLeft() - box.topLeft()).toPoint());
     EXPECT_TRUE(inked(screen, labelShown));
     EXPECT_FALSE(inked(screen, QRect(0, labelShown.top(), labelShown.left() - 2, labelShown.height())));

@@ -227,9 +227,9 @@ TEST(RichTextLooks, DefaultTabStops)
     EXPECT_EQ(RichTextBridge::toModel(QTextDocument()).defaultTab, 720);
 
     TRichEdit editor;
-    EXPECT_DOUBLE_EQ(editor.document()->defaultTextOption().tabStopDistance(), 48.0);
+    EXPECT_DOUBLE_EQ(editor.wholeDocument()->defaultTextOption().tabStopDistance(), 48.0);
     editor.setContent(model);
-    EXPECT_DOUBLE_EQ(editor.document()->defaultTextOption().tabStopDistance(), 1134 / 15.0);
+    EXPECT_DOUBLE_EQ(editor.wholeDocument()->defaultTextOption().tabStopDistance(), 1134 / 15.0);
     EXPECT_EQ(editor.content().defaultTab, 1134);
     editor.Clear();
     EXPECT_EQ(editor.content().defaultTab, 720);
@@ -331,7 +331,7 @@ TEST(RichTextLooks, TypingBesideHiddenTextKeepsItOnce)
     // At the start (before the character H1 rides on), after it, before "c" (which carries H2),
     // after "c", and at the end (after "d", which carries H3).
     for (const int position : {4, 3, 2, 1, 0}) {
-        QTextCursor cursor = editor.textCursor();
+        QTextCursor cursor = editor.wholeCursor();
         cursor.setPosition(position);
         editor.setTextCursor(cursor);
         QTest::keyClick(&editor, Qt::Key_X);
@@ -366,7 +366,7 @@ TEST(RichTextLooks, TypingOverASelectionKeepsTheHiddenTextBesideItOnce)
         TRichEdit editor;
         editor.setContent(model);
         editor.show();
-        QTextCursor cursor = editor.textCursor();
+        QTextCursor cursor = editor.wholeCursor();
         cursor.setPosition(row.anchor);
         cursor.setPosition(row.position, QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);

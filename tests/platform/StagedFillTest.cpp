@@ -7,6 +7,7 @@
 #include "bridge/RichTextBridge.h"
 #include "Rtf.h"
 #include "large/StagedFill.h"
+#include "large/Thresholds.h"
 #include "TRichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -128,7 +129,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              settle(editor);
              const bool typed = held && editor.Text() == QLatin1String("z") + whole && editor.Modified();
              press(editor, Qt::Key_Z, Qt::ControlModifier);
-             return typed && editor.Text() == whole && !editor.document()->isUndoAvailable();
+             return typed && editor.Text() == whole && !editor.wholeDocument()->isUndoAvailable();
          }},
         {"Save writes the whole document",
          [&](TRichEdit& editor) {
@@ -144,7 +145,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
          [&](TRichEdit& editor) {
              press(editor, Qt::Key_End, Qt::ControlModifier);
              settle(editor);
-             return editor.textCursor().position() == editor.document()->characterCount() - 1;
+             return editor.wholeCursor().position() == editor.wholeDocument()->characterCount() - 1;
          }},
         {"keys, Ctrl+End and a key after it, typed during the fill, are done in their order on the whole",
          [&](TRichEdit& editor) {
@@ -157,10 +158,10 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              settle(editor);
              const QString text = editor.Text();
              // The text Find searches, read on the fill's thread, follows the edits at both ends.
-             const QString shown = editor.document()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+             const QString shown = editor.wholeDocument()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
              return held && text.size() == whole.size() + 3 && text.startsWith(QLatin1String("ab") + whole.left(100))
                  && text.endsWith(whole.right(100) + QLatin1String("c")) && text == shown
-                 && editor.textCursor().atEnd();
+                 && editor.wholeCursor().atEnd();
          }},
         {"Ctrl+A selects the whole text",
          [&](TRichEdit& editor) {
@@ -177,7 +178,7 @@ bool actionsFindTheWholeDocument(const QString& file, const QString& saved, cons
              editor.setTextCursor(selection);
              while (editor.filling())
                  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-             return !editor.Modified() && !editor.document()->isUndoAvailable() && editor.Text() == whole
+             return !editor.Modified() && !editor.wholeDocument()->isUndoAvailable() && editor.Text() == whole
                  && editor.content().sameContent(model) && editor.SelStart() == 20 && editor.SelLength() == 10;
          }},
     };
@@ -227,7 +228,7 @@ std::string looksByTurns(std::size_t letters, std::size_t line = 0)
 
 TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
 {
-    constexpr std::size_t screens = StagedFill::kFirstScreens;
+    constexpr std::size_t screens = Thresholds::kFirstScreens;
     struct Case {
         const char* shape;
         std::string rtfText;
@@ -238,10 +239,10 @@ TEST(FirstScreens, AreTheStartOfTheWholeDocumentWithWholeTablesOnly)
     const Case cases[] = {
         {"paragraphs", header() + paragraphs(0, 2000) + "}", 0, screens, screens + 200},
         {"one long line", header() + std::string(20 * screens, 'x') + "}", 0, 4 * screens, 4 * screens},
-        {"one line of a look per letter", header() + looksByTurns(3 * screens) + "}", 0, StagedFill::kFirstScreensRuns,
-         StagedFill::kFirstScreensRuns},
+        {"one line of a look per letter", header() + looksByTurns(3 * screens) + "}", 0, Thresholds::kFirstScreensRuns,
+         Thresholds::kFirstScreensRuns},
         {"paragraphs of a look per letter", header() + looksByTurns(3 * screens, 100) + "}", 0,
-         StagedFill::kFirstScreensRuns - 101, StagedFill::kFirstScreensRuns + 101},
+         Thresholds::kFirstScreensRuns - 101, Thresholds::kFirstScreensRuns + 101},
         {"a small table early", header() + paragraphs(0, 3) + table(2, 10) + paragraphs(3, 2000) + "}", 1, screens,
          screens + 200},
         {"a table across the cut", header() + paragraphs(0, 3) + table(40, screens / 40) + paragraphs(3, 200) + "}", 0,
@@ -282,7 +283,7 @@ TEST(FirstScreens, AreWorthShowingForLongOrManyFormattedDocuments)
     } cases[] = {
         {"a short letter", header() + paragraphs(0, 20) + "}", false},
         {"a long report", header() + paragraphs(0, 6000) + "}", true},
-        {"a short line of a look per letter", header() + looksByTurns(StagedFill::kStagedFromFormats) + "}", false},
+        {"a short line of a look per letter", header() + looksByTurns(Thresholds::kStagedFromFormats) + "}", false},
         {"a short line of a size and look per letter", manyFormats + "}", true},
     };
     for (const auto& c : cases)
@@ -317,7 +318,7 @@ bool ctrlEndWaitsForTheLayoutInSlices(const rtf::Document& model, int length)
     editor.setFocus();
     QApplication::processEvents();
     editor.setContent(model);
-    const QTextBlock last = editor.document()->lastBlock();
+    const QTextBlock last = editor.wholeDocument()->lastBlock();
     const bool notLaidOut = last.layout()->lineCount() == 0;
     int turns = 0;
     QTimer counter;
@@ -325,11 +326,11 @@ bool ctrlEndWaitsForTheLayoutInSlices(const rtf::Document& model, int length)
     counter.start(0);
     press(editor, Qt::Key_End, Qt::ControlModifier);
     press(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    const bool held = editor.busy() && editor.textCursor().position() == 0 && !editor.Modified();
+    const bool held = editor.busy() && editor.wholeCursor().position() == 0 && !editor.Modified();
     settle(editor);
     const QString text = editor.Text();
-    const bool done = editor.textCursor().atEnd() && text.size() == length + 1 && text.endsWith(QLatin1Char('x'))
-        && editor.document()->lastBlock().layout()->lineCount() > 0;
+    const bool done = editor.wholeCursor().atEnd() && text.size() == length + 1 && text.endsWith(QLatin1Char('x'))
+        && editor.wholeDocument()->lastBlock().layout()->lineCount() > 0;
     if (!notLaidOut || !held || turns < 2 || !done) {
         std::fprintf(stderr, "not laid out %d, held %d, turns %d, done %d\n", notLaidOut, held, turns, done);
         return false;
@@ -364,7 +365,7 @@ bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
     };
     TRichEdit editor;
     showWith(editor);
-    QTextDocument& document = *editor.document();
+    QTextDocument& document = *editor.wholeDocument();
     const QTextBlock last = document.lastBlock();
     const auto reached = [&document, &last] { return QtLayoutPacer::firstNotLaidOut(document, last).position(); };
     QTimer wake;
@@ -382,8 +383,8 @@ bool layoutBetweenEventsStaysInSmallSteps(const rtf::Document& model)
 
     TRichEdit direct;
     showWith(direct);
-    const QSizeF directSize = direct.document()->documentLayout()->documentSize();
-    const QRectF directLast = direct.document()->documentLayout()->blockBoundingRect(direct.document()->lastBlock());
+    const QSizeF directSize = direct.wholeDocument()->documentLayout()->documentSize();
+    const QRectF directLast = direct.wholeDocument()->documentLayout()->blockBoundingRect(direct.wholeDocument()->lastBlock());
     if (!stepped || step <= 0 || step > 50000 || paced != directLast || pacedSize != directSize) {
         std::fprintf(stderr, "stepped %d by %d characters; last paragraph at %g,%g (%gx%g) against %g,%g (%gx%g)\n",
                      stepped, step, paced.x(), paced.y(), paced.width(), paced.height(), directLast.x(), directLast.y(),

@@ -87,11 +87,11 @@ TEST(UndrawnChars, TypingAfterAControlCharacterKeepsTheFallback)
     TRichEdit editor;
     editor.setContent(modelOf(u"a\0"s));
     editor.show();
-    QTextCursor cursor = editor.textCursor();
+    QTextCursor cursor = editor.wholeCursor();
     cursor.setPosition(2);
     editor.setTextCursor(cursor);
     QTest::keyClicks(&editor, QStringLiteral("x"));
-    QTextCursor typed(editor.document());
+    QTextCursor typed(editor.wholeDocument());
     typed.setPosition(3);
     EXPECT_FALSE(UndrawnChars::lacksFallback(typed.charFormat()));
     EXPECT_EQ(editor.content().text, u"a\0x"s);

@@ -24,9 +24,9 @@
 namespace {
 
 using RichTextBridge::kTwipsPerInch;
-// The document is laid out at the resolution its pixel-sized fonts are designed for,
-// and the painter scales that to the printer's resolution.
-constexpr int kLayoutDpi = 96;
+// The document is laid out at the resolution its pixel-sized fonts are designed for, the
+// editor's, and the painter scales that to the printer's resolution.
+constexpr int kLayoutDpi = RichTextBridge::kPixelsPerInch;
 constexpr int kJobNameLength = 31;
 constexpr qreal kEdgeInset = 1.0 / 16;
 // A line may reach this far past the page's right edge before it counts as too wide.

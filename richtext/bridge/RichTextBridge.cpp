@@ -8,6 +8,7 @@
 #include "bridge/RichTextLooks.h"
 #include "bridge/RichTextParts.h"
 #include "fonts/FaceStandIns.h"
+#include "large/Thresholds.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,7 +31,7 @@ public:
     LayoutAfterwards(QTextDocument& document, qsizetype inserted)
         : m_document(document)
         , m_pageSize(document.pageSize())
-        , m_deferred(inserted > kLargeChange && !m_pageSize.isNull())
+        , m_deferred(inserted > Thresholds::kLargeInsertion && !m_pageSize.isNull())
     {
         if (m_deferred)
             m_document.setPageSize(QSizeF(0, 0));
@@ -44,8 +45,6 @@ public:
     LayoutAfterwards& operator=(const LayoutAfterwards&) = delete;
 
 private:
-    static constexpr qsizetype kLargeChange = 1 << 16;
-
     QTextDocument& m_document;
     const QSizeF m_pageSize;
     const bool m_deferred;

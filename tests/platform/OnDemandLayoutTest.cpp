@@ -281,7 +281,7 @@ TEST(OnDemandLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewS
     const QString firstScreensTop = editor.cursorForPosition(QPoint(5, 5)).block().text();
     while (editor.busy())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QTextDocument* document = editor.document();
+    QTextDocument* document = editor.wholeDocument();
     ASSERT_TRUE(editor.filling() == false);
     EXPECT_EQ(editor.cursorForPosition(QPoint(5, 5)).block().text(), firstScreensTop);
     OnDemandLayout* layout = OnDemandLayout::of(document);
@@ -315,7 +315,7 @@ TEST(OnDemandLayout, ScrollingAndCtrlEndInALargeFileLayOutWhatIsShownAndTheViewS
     editor.viewport()->repaint();
 
     EXPECT_LT(laidOut(), document->blockCount() / 4) << "of " << document->blockCount();
-    EXPECT_TRUE(editor.textCursor().atEnd());
+    EXPECT_TRUE(editor.wholeCursor().atEnd());
     const QRect caret = editor.cursorRect();
     EXPECT_TRUE(editor.viewport()->rect().contains(caret)) << caret.y();
     const QString shownText = editor.cursorForPosition(QPoint(5, 5)).block().text();

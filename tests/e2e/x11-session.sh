@@ -1,9 +1,13 @@
 # Sourced by the real-display tests: starts Xvfb and a small window manager on a
 # free display, and stops both (and the program) when the test ends. X11_SCREEN sets
-# the screen's size and depth (1024x768x24 unless told).
+# the screen's size and depth (1024x768x24 unless told). Without the tools the test
+# exits 77, which CTest counts as skipped: never as passed.
 
 x11_session_start() {
-  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
+  local tool
+  for tool in Xvfb xdpyinfo openbox xprop xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh check)"; exit 77; }
+  done
   # A test with more to clean up has its own exit trap, which stops the session too.
   [ -n "$(trap -p EXIT)" ] || trap x11_session_stop EXIT
   # Xvfb picks a free display itself and writes its number to the pipe. Without

@@ -22,8 +22,11 @@ x11_session_start() {
   rm -f "$numberFile"
   [ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  X11_WM_LOG=$(mktemp)
-  openbox >"$X11_WM_LOG" 2>&1 &
+  X11_SESSION_DIR=$(mktemp -d -t zns-x11.XXXXXX)
+  X11_WM_LOG=$X11_SESSION_DIR/openbox-output
+  # openbox keeps a log and its sessions under XDG_CACHE_HOME, which would otherwise be
+  # the home of whoever runs the test.
+  XDG_CACHE_HOME=$X11_SESSION_DIR openbox >"$X11_WM_LOG" 2>&1 &
   WM_PID=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -46,7 +49,8 @@ x11_session_stop() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   # Only these: a test may have other children that outlive the session.
   wait ${APP_PID:-} ${WM_PID:-} ${XVFB_PID:-} 2>/dev/null
-  rm -f "${X11_WM_LOG:-}"
+  [ -n "${X11_SESSION_DIR:-}" ] && rm -rf "$X11_SESSION_DIR"
+  return 0
 }
 
 # Waits until exactly the named window is shown; prints its id.

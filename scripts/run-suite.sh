@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the test suite with CTest, and fails it when it leaves anything behind:
+# Runs the test suite with CTest, and fails it when a test has no time limit or when the
+# suite leaves anything behind:
 #   scripts/run-suite.sh BUILD [ctest options]
 # The suite gets a temporary folder of its own, which must be empty at the end: on a shared
 # machine other programs write into /tmp meanwhile, so a look there would blame the suite
@@ -9,6 +10,7 @@
 set -uo pipefail
 build=$1
 shift
+cmake -DBUILD="$build" -P "$(dirname "$0")/check-timeouts.cmake" || exit 1
 
 suiteTmp=$(mktemp -d -t zns-suite.XXXXXX)
 # The print tests' scheduler runs its filters as lp, which must pass through to its folder.

@@ -13,8 +13,6 @@ shift
 cmake -DBUILD="$build" -P "$(dirname "$0")/check-timeouts.cmake" || exit 1
 
 suiteTmp=$(mktemp -d -t zns-suite.XXXXXX)
-# The print tests' scheduler runs its filters as lp, which must pass through to its folder.
-chmod 711 "$suiteTmp"
 
 # cups-pdf writes into the home that the password database gives, whatever HOME says.
 homes=("$HOME")

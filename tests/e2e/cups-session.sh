@@ -14,9 +14,9 @@ cups_session_start() {
   done
   [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "SKIP: printer-driver-cups-pdf is not installed"; exit 77; }
 
-  # The scheduler's filters run as lp: the folder must be open to them, and so must the
-  # temporary folder it is in.
-  CUPS_STATE=$(mktemp -d -t zns-cups.XXXXXX)
+  # In /tmp, whatever TMPDIR says: the scheduler's filters run as lp and must reach the
+  # folder, which a private temporary folder (mode 700) does not let them.
+  CUPS_STATE=$(mktemp -d /tmp/zns-cups.XXXXXX)
   chmod 755 "$CUPS_STATE"
   # cups-pdf makes the outbox for its first job; the test makes it first to list it, and
   # removes it again at the end when it was not there before.

@@ -27,6 +27,12 @@ x11_session_start() {
   # openbox keeps a log and its sessions under XDG_CACHE_HOME, which would otherwise be
   # the home of whoever runs the test.
   XDG_CACHE_HOME=$X11_SESSION_DIR openbox >"$X11_WM_LOG" 2>&1 &
+  # A desktop session has a runtime folder; without one Qt makes its own in the temporary
+  # folder, and leaves it there.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$X11_SESSION_DIR/run
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+  fi
   WM_PID=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break

@@ -19,13 +19,13 @@ check:
 	@scripts/install-deps.sh check
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZNS_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@scripts/run-suite.sh $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize:
 	@scripts/install-deps.sh check
 	@cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZNS_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=0 scripts/run-suite.sh build-sanitize --output-on-failure -j $(JOBS)
 
 fuzz:
 	@scripts/install-deps.sh check dev

@@ -10,7 +10,7 @@ set -euo pipefail
 
 declare -A groups=(
   [run]="qt6-base-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 cmake g++ ninja-build make"
-  [check]="libgtest-dev xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf appstream desktop-file-utils dpkg-dev file"
+  [check]="libgtest-dev fonts-dejavu-extra xvfb xauth xdotool xclip imagemagick openbox x11-utils poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf appstream desktop-file-utils dpkg-dev file"
   [print]="cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils"
   [interop]="libreoffice-writer-nogui python3 poppler-utils"
   [package]="dpkg-dev file"
@@ -32,7 +32,13 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || {
+    echo "install-deps: no sudo here: run scripts/install-deps.sh ${*:-run} as root, or have these packages installed: ${missing[*]}" >&2
+    exit 1
+  }
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq

@@ -49,8 +49,10 @@ check "appstreamcli validates the metainfo" appstreamcli validate --no-net "$met
 check "the metainfo launches the installed desktop entry" \
   grep -q '<launchable type="desktop-id">zns-word.desktop</launchable>' "$metainfo"
 
-# Started from where it was installed, the program runs until it is stopped.
-QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/zns-word"
+# Started from where it was installed, the program runs until it is stopped. Its runtime
+# folder is the test's: without one Qt would make its own in the temporary folder and leave it.
+mkdir -m 700 "$work/run"
+XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/zns-word"
 status=$?
 check "the installed program starts and keeps running (exit $status after 3 s)" [ "$status" = 124 ]
 

@@ -2,7 +2,8 @@
 # socket and state folder, with a cups-pdf queue "PDF" as the default printer. It never
 # meets a system scheduler, and it is stopped by its process id however the test ends.
 # The tests that source this need root (cupsd and the cups-pdf backend) and exit 77
-# to be skipped without it.
+# to be skipped without it. They set cups_session_stop to run at exit before they call
+# cups_session_start, so that a start that fails half-way is undone too.
 
 cups_session_start() {
   [ "$(id -u)" -eq 0 ] || { echo "SKIP: cupsd and the cups-pdf queue need root"; exit 77; }
@@ -13,8 +14,15 @@ cups_session_start() {
   done
   [ -x /usr/lib/cups/backend/cups-pdf ] || { echo "SKIP: printer-driver-cups-pdf is not installed"; exit 77; }
 
+  # In /tmp, whatever TMPDIR says: the scheduler's filters run as lp and must reach the
+  # folder, which a private temporary folder (mode 700) does not let them.
   CUPS_STATE=$(mktemp -d /tmp/zns-cups.XXXXXX)
   chmod 755 "$CUPS_STATE"
+  # cups-pdf makes the outbox for its first job; the test makes it first to list it, and
+  # removes it again at the end when it was not there before.
+  CUPS_OUTBOX=$(cups_pdf_outbox)
+  CUPS_OUTBOX_MADE=
+  [ -d "$CUPS_OUTBOX" ] || { mkdir -p "$CUPS_OUTBOX" && CUPS_OUTBOX_MADE=1; }
   mkdir -p "$CUPS_STATE"/{conf/ppd,spool/tmp,cache,log}
   cat >"$CUPS_STATE/conf/cups-files.conf" <<CONF
 ServerRoot $CUPS_STATE/conf
@@ -62,6 +70,9 @@ cups_session_stop() {
     wait "$CUPSD_PID" 2>/dev/null
   fi
   [ -n "${CUPS_STATE:-}" ] && rm -rf "$CUPS_STATE"
+  # rmdir, not rm -r: a PDF still there is a fault of the test, left to be seen.
+  [ -n "${CUPS_OUTBOX_MADE:-}" ] && rmdir "$CUPS_OUTBOX" 2>/dev/null
+  return 0
 }
 
 # The folder cups-pdf writes into: PDF in the home that the password database gives

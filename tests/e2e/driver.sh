@@ -68,7 +68,7 @@ e2e_start() {
   for tool in Xvfb openbox xdotool xprop xwininfo xclip import convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh check)"; exit 77; }
   done
-  E2E_WORK=$(mktemp -d /tmp/zns-e2e.XXXXXX)
+  E2E_WORK=$(mktemp -d -t zns-e2e.XXXXXX)
   at_exit e2e_stop
   mkdir -p "$E2E_WORK/home"
   export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config" XDG_RUNTIME_DIR="$E2E_WORK/run"

@@ -8,13 +8,12 @@ binary=$(realpath "$1")
 here=$(dirname "$0")
 source "$here/cups-session.sh"
 source "$here/driver.sh"
-cups_session_start
 at_exit cups_session_stop
+cups_session_start
 e2e_start
 command -v pdftotext >/dev/null || { echo "SKIP: pdftotext is not installed (scripts/install-deps.sh print)"; exit 77; }
 
-outbox=$(cups_pdf_outbox)
-mkdir -p "$outbox"
+outbox=$CUPS_OUTBOX
 before=$(ls "$outbox" | sort)
 start_program "$binary"
 type_text "Una pagina per la stampante PDF"

@@ -5,12 +5,11 @@
 set -uo pipefail
 driver=$1
 source "$(dirname "$0")/cups-session.sh"
-cups_session_start
 trap cups_session_stop EXIT
 trap 'exit 1' INT TERM
+cups_session_start
 
-outbox=$(cups_pdf_outbox)
-mkdir -p "$outbox"
+outbox=$CUPS_OUTBOX
 before=$(ls "$outbox" 2>/dev/null | sort)
 report="$CUPS_STATE/pages"
 ZNS_E2E_QUEUE=PDF ZNS_E2E_REPORT="$report" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \

@@ -158,7 +158,7 @@ TEST_F(AppearanceCommands, ObliqueStylesAreItalic)
 {
     const QString face = QStringLiteral("DejaVu Sans");
     if (!QFontDatabase::styles(face).contains(QStringLiteral("Bold Oblique")))
-        GTEST_SKIP() << "DejaVu Sans with its oblique styles is not installed (fonts-dejavu-core)";
+        GTEST_SKIP() << "DejaVu Sans with its oblique styles is not installed (fonts-dejavu-extra)";
     QString preselected;
     bool obliqueSampleSlanted = false;
     bool boldObliqueSampleSlanted = false;

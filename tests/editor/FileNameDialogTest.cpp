@@ -6,6 +6,7 @@
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
 #include "TRichEdit.h"
+#include "TemporaryFolder.h"
 #include "Unit1.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ protected:
     }
     QByteArray path(const QByteArray& name) const { return m_bytes + '/' + name; }
 
-    QTemporaryDir m_folder;
+    TemporaryFolder m_folder;
     QByteArray m_bytes;
 };
 

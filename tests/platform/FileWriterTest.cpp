@@ -5,9 +5,9 @@
 #include "Exceptions.h"
 #include "FileWriter.h"
 #include "SysUtils.h"
+#include "TemporaryFolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
     QByteArray path(const QByteArray& name) const { return QFile::encodeName(m_folder.path()) + '/' + name; }
 
-    QTemporaryDir m_folder;
+    TemporaryFolder m_folder;
 };
 
 } // namespace

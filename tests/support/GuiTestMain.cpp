@@ -1,6 +1,7 @@
 // Starts the program as its entry does, without running the main loop: the four
 // windows are created in order and the main window is shown.
 
+#include "ProgramTemporaryFolder.h"
 #include "Startup.h"
 #include "TApplication.h"
 #include "TForm.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    const ProgramTemporaryFolder temporaryFolder;
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     createWindows();

@@ -101,4 +101,21 @@ bool decodeRow(const QVariant& value, rtf::TableRow& row)
     return true;
 }
 
+long long nestedLayoutCost(const DepthWeights& weights, int limit)
+{
+    long long cost = 0;
+    for (int level = 0; level < int(weights.size()); ++level)
+        cost += weights[std::size_t(level)] << std::max(0, std::min(level, limit) - 1);
+    return cost;
+}
+
+int affordableTableDepth(const DepthWeights& weights, long long budget)
+{
+    for (int limit = Thresholds::kDeepestTable; limit > 0; --limit) {
+        if (nestedLayoutCost(weights, limit) <= budget)
+            return limit;
+    }
+    return 0;
+}
+
 } // namespace RichTextBridge::tables

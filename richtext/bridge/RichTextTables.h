@@ -20,9 +20,11 @@
 
 #include "Document.h"
 #include "bridge/PropertyIds.h"
+#include "large/Thresholds.h"
 
 #include <QByteArray>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,5 +57,37 @@ QByteArray encodeRow(const rtf::TableRow& row);
 
 /// Reads a value of kRowModelProperty into `row`; false, and `row` left as it was, for any other value.
 bool decodeRow(const QVariant& value, rtf::TableRow& row);
+
+// Depth: Qt's table layout lays the content of each cell out twice, once to find the width the
+// cell wants and once at the width it gets, and a table in a cell is laid out again each time, so
+// content d tables deep costs 2^(d-1) layouts (a few words 16 deep took two seconds at every
+// change, 50 deep minutes). Tables are shown as deep as their content affords, at most
+// Thresholds::kDeepestTable; deeper ones are shown flattened, their text kept as paragraphs in
+// the cell of the deepest table shown. A file's tables and pasted HTML decide by the one rule below.
+
+/// What a cell costs Qt's table layout, as so many characters of text.
+inline constexpr long long kCellWeight = 64;
+
+/// How much more than the same content laid out flat the nested tables of a file may cost when
+/// shown, if that is more than the content itself: about a tenth of a second of layout.
+inline constexpr long long kNestingBudget = 256 * 1024;
+
+/// Weights of content by depth of tables: index 0 outside any, d for the cells of tables d deep,
+/// and the last index for everything deeper than Thresholds::kDeepestTable.
+using DepthWeights = std::array<long long, Thresholds::kDeepestTable + 2>;
+
+/// The weight of content `depth` tables deep, the deepest counted at the last index.
+inline long long& weightAt(DepthWeights& weights, std::size_t depth)
+{
+    return weights[depth < weights.size() ? depth : weights.size() - 1];
+}
+
+/// What laying out `weights` costs with tables shown `limit` deep: the content at depth d counted
+/// 2^(min(d, limit) - 1) times, and once outside tables.
+long long nestedLayoutCost(const DepthWeights& weights, int limit);
+
+/// The deepest nesting of tables, from Thresholds::kDeepestTable down to 0, whose layout of
+/// `weights` costs at most `budget`.
+int affordableTableDepth(const DepthWeights& weights, long long budget);
 
 } // namespace RichTextBridge::tables

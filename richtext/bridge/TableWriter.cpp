@@ -167,6 +167,26 @@ void dropSharedEdges(QTextTableCellFormat& format, const rtf::Table& table, cons
     }
 }
 
+// The document's content by the depth of tables it lies in, as affordableTableDepth weighs it.
+DepthWeights depthWeights(const rtf::Document& document, const rtf::TableIndex& index)
+{
+    DepthWeights weights {};
+    const std::u16string& text = document.text;
+    std::size_t paragraph = 0;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(rtf::kParagraphEnd); ; end = text.find(rtf::kParagraphEnd, start)) {
+        const std::size_t stop = end == std::u16string::npos ? text.size() : end + 1;
+        weightAt(weights, index.level(paragraph)) += (long long)(stop - start);
+        if (end == std::u16string::npos)
+            break;
+        start = stop;
+        ++paragraph;
+    }
+    for (const rtf::TableIndex::CellEnd& end : index.cellEnds())
+        weightAt(weights, end.level) += kCellWeight;
+    return weights;
+}
+
 void markEdge(QTextCursor cursor)
 {
     QTextBlockFormat mark;
@@ -181,11 +201,16 @@ struct TableWriter::Placed {
     Grid grid;
 };
 
+bool TableWriter::shown(const rtf::TableIndex::RowStart& start) const
+{
+    return m_document.tables[start.table].depth <= std::size_t(m_shownDepth);
+}
+
 bool TableWriter::startsTable(std::size_t paragraph) const
 {
     const std::vector<rtf::TableIndex::RowStart>& starts = m_index.rowStarts();
     for (std::size_t next = m_nextStart; next < starts.size() && starts[next].paragraph <= paragraph; ++next) {
-        if (starts[next].paragraph == paragraph && starts[next].row == 0)
+        if (starts[next].paragraph == paragraph && starts[next].row == 0 && shown(starts[next]))
             return true;
     }
     return false;
@@ -208,6 +233,15 @@ TableWriter::TableWriter(const rtf::Document& document)
             cells += row.cells.size();
     }
     m_collapsedBorders = cells <= kCollapsedBordersUpTo;
+    if (m_index.empty())
+        return;
+    // Nesting may cost as much again as the tables' content laid out flat, or kNestingBudget if
+    // more: the time to show the tables, and to lay them out again at each change, then grows
+    // with their size, not with their depth.
+    const DepthWeights weights = depthWeights(document, m_index);
+    const long long flat = nestedLayoutCost(weights, 1);
+    const long long inTables = flat - weights[0];
+    m_shownDepth = std::max(1, affordableTableDepth(weights, flat + std::max(inTables, kNestingBudget)));
 }
 
 TableWriter::~TableWriter() = default;
@@ -218,7 +252,8 @@ bool TableWriter::startParagraph(QTextCursor& cursor, std::size_t paragraph, boo
     bool moved = false;
     for (; m_nextStart < starts.size() && starts[m_nextStart].paragraph <= paragraph; ++m_nextStart) {
         const rtf::TableIndex::RowStart& start = starts[m_nextStart];
-        if (start.row != 0 || start.paragraph != paragraph)
+        // The cells of a table too deep to show end no cell: endParagraph finds it not placed.
+        if (start.row != 0 || start.paragraph != paragraph || !shown(start))
             continue;
         const rtf::Table& table = m_document.tables[start.table];
         auto placed = std::make_unique<Placed>();

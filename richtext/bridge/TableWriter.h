@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Document.h"
+#include "large/Thresholds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,9 @@ public:
     explicit TableWriter(const rtf::Document& document);
     ~TableWriter();
     bool empty() const { return m_index.empty(); }
+    /// How deep the tables are shown (affordableTableDepth); the paragraphs of deeper ones are
+    /// written as ordinary paragraphs of the cell around them.
+    int shownDepth() const { return m_shownDepth; }
 
     /// True when a table starts with `paragraph`: the bridge then ends the paragraph before it
     /// with no block of its own, since Qt's table ends it.
@@ -35,12 +39,15 @@ public:
 
 private:
     struct Placed;
+    bool shown(const rtf::TableIndex::RowStart& start) const;
+
     const rtf::Document& m_document;
     rtf::TableIndex m_index;
     std::size_t m_nextStart = 0;   ///< into m_index.rowStarts(), for the first rows of tables
     std::size_t m_nextCellEnd = 0; ///< into m_index.cellEnds()
     std::unordered_map<std::uint32_t, std::unique_ptr<Placed>> m_placed;
     bool m_collapsedBorders = true; ///< Qt collapses the borders of neighbouring cells
+    int m_shownDepth = Thresholds::kDeepestTable;
 };
 
 } // namespace RichTextBridge::tables

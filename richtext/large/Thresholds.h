@@ -43,6 +43,10 @@ inline constexpr int kCatchUpFrom = 1 << 17;
 /// staged fill and the layout's catch-up (BusyIndicator).
 inline constexpr int kProgressAfterMs = 400;
 
+/// The deepest tables nested in tables are shown, by a file or a paste; deeper ones are shown
+/// flattened into the cell that holds them (bridge/TableDepth.h says why). Word stops at 64.
+inline constexpr int kDeepestTable = 8;
+
 /// Paragraphs that keep their shaped glyphs; half of them, those shown, are also the most
 /// paragraphs whose raised fonts are held for one screen.
 inline constexpr int kShapedParagraphs = 256;

@@ -1,6 +1,7 @@
 #include "ClipboardHtml.h"
 
 #include "bridge/RichTextPictures.h"
+#include "bridge/RichTextTables.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -9,7 +10,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
@@ -18,15 +18,13 @@ namespace {
 // table nested in a table (25 nested tables took minutes), grows with the square of the
 // nesting of other elements, and with the size of the markup and its number of cells.
 // What reaches them is bounded. Tables are kept as deep as the cost of their content
-// allows, the content of a table at depth d counted 2^(d-1) times, each cell as so many
-// characters; tables nested deeper are flattened into their text, a row a line. Elements
-// nested deeper than a limit lose their tags and keep their text. Markup past a size is
-// pasted as text.
-constexpr int kMaxTableDepth = 8;
+// allows, by the rule a file's tables are shown by (RichTextTables.h), within a budget of
+// its own, since the import's cost counts the whole paste; tables nested deeper are
+// flattened into their text, a row a line. Elements nested deeper than a limit lose their
+// tags and keep their text. Markup past a size is pasted as text.
 constexpr int kMaxNesting = 128;
 constexpr qsizetype kMaxHtmlLength = 256 * 1024;
 constexpr qint64 kMaxImportCost = 256 * 1024;
-constexpr qint64 kCellCost = 64;
 
 struct HtmlTag {
     QStringView markup; ///< the whole tag, "<" to ">"
@@ -112,28 +110,20 @@ QString rewriteTags(QStringView html, OnTag onTag)
 // The deepest nesting of tables whose content stays within the import's cost.
 int affordableTableDepth(QStringView html)
 {
-    // The characters and cells at each depth of tables, the deepest counting as kMaxTableDepth + 1.
-    std::array<qint64, kMaxTableDepth + 2> weight {};
-    int depth = 0;
-    const auto at = [&] { return std::min(depth, kMaxTableDepth + 1); };
+    using namespace RichTextBridge::tables;
+    DepthWeights weights {};
+    std::size_t depth = 0;
     rewriteTags(
         html,
         [&](const HtmlTag& tag) {
             if (tag.name == u"table")
-                depth = tag.closing ? std::max(0, depth - 1) : depth + 1;
+                depth = tag.closing ? (depth > 0 ? depth - 1 : 0) : depth + 1;
             else if (!tag.closing && (tag.name == u"td" || tag.name == u"th"))
-                weight[at()] += kCellCost;
+                weightAt(weights, depth) += kCellWeight;
             return QString();
         },
-        [&](QStringView text) { weight[at()] += text.size(); });
-    for (int limit = kMaxTableDepth; limit > 0; --limit) {
-        qint64 cost = 0;
-        for (int level = 0; level < int(weight.size()); ++level)
-            cost += weight[level] << std::max(0, std::min(level, limit) - 1);
-        if (cost <= kMaxImportCost)
-            return limit;
-    }
-    return 0;
+        [&](QStringView text) { weightAt(weights, depth) += text.size(); });
+    return RichTextBridge::tables::affordableTableDepth(weights, kMaxImportCost);
 }
 
 // The markup with its tables and its nesting within the bounds above.

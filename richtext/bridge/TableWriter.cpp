@@ -176,7 +176,7 @@ DepthWeights depthWeights(const rtf::Document& document, const rtf::TableIndex& 
     std::size_t start = 0;
     for (std::size_t end = text.find(rtf::kParagraphEnd); ; end = text.find(rtf::kParagraphEnd, start)) {
         const std::size_t stop = end == std::u16string::npos ? text.size() : end + 1;
-        weightAt(weights, index.level(paragraph)) += (long long)(stop - start);
+        weightAt(weights, index.level(paragraph)) += static_cast<long long>(stop - start);
         if (end == std::u16string::npos)
             break;
         start = stop;

@@ -359,7 +359,7 @@ const char* PictureReader::hex(const char* position, const char* end)
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\' || byte == '{' || byte == '}')
             break;
-        const int value = kHexDigits[byte];
+        const int value = lexer::kHexDigits[byte];
         if (value < 0)
             continue;
         if (m_nibble < 0) {

@@ -1,13 +1,17 @@
 #pragma once
 
 // The readers of the groups whose text is not the document's: each is told when its group
-// starts, gets the group's control words and text, and is told when the group ends. The body of
-// the document is read by Reader itself.
+// starts, gets the group's control words and text and the groups that open and close inside it,
+// and is told when the group ends. The body of the document is read by Reader itself, which
+// reads every destination's bytes alike (see Lexer.h): the words of the syntax itself (\u, \uc
+// and \bin) are the reader's wherever they stand, and a destination only sees what they give.
 
 #include "Document.h"
 #include "Keywords.h"
 #include "ReaderState.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +30,11 @@ struct Word {
 
 class DestinationReader {
 public:
-    explicit DestinationReader(Reader& reader) : m_reader(reader) {}
+    /// How the group's text comes: as characters, or with its bytes as they stand, for text
+    /// whose code page the reader only knows at the group's end.
+    enum class TextForm : std::uint8_t { Characters, Bytes };
+
+    explicit DestinationReader(Reader& reader, TextForm form = TextForm::Characters) : m_reader(reader), m_form(form) {}
     virtual ~DestinationReader() = default;
     DestinationReader(const DestinationReader&) = delete;
     DestinationReader& operator=(const DestinationReader&) = delete;
@@ -35,15 +43,26 @@ public:
     virtual void start() {}
     /// A control word of the group; false when the reader should apply it as anywhere else.
     virtual bool word(const Word& word) = 0;
-    /// A character of the group's text.
+    /// A character of the group's text; with TextForm::Bytes only those of \uN and of control symbols.
     virtual void text(char16_t character) = 0;
+    /// With TextForm::Bytes, a byte of the group's text: a plain byte, a \'hh, or an escaped \\ \{ \}.
+    virtual void byte(std::uint8_t) {}
     /// The bytes of a \bin in the group.
     virtual void binary(std::string_view) {}
+    /// A group opened inside the destination's group, and its end. A group that starts a destination
+    /// of its own inside it is one too: that destination's start() and finish() come between the two.
+    virtual void groupOpened() {}
+    virtual void groupClosed() {}
     /// The group ended.
     virtual void finish() {}
 
+    bool readsBytes() const { return m_form == TextForm::Bytes; }
+
 protected:
     Reader& m_reader;
+
+private:
+    TextForm m_form;
 };
 
 /// \fonttbl: each entry's number, charset, family and face name.
@@ -172,6 +191,102 @@ public:
 
 private:
     std::size_t m_depth = 0; ///< the depth of the \upr's group: words in groups below it skip them
+};
+
+/// The units of a list's label as read, before they are decoded in the label's face, which the
+/// words after them may name: the bytes of its text (see DestinationReader::byte) and its other
+/// characters, told apart.
+struct LabelText {
+    std::u16string units;
+    std::vector<bool> bytes; ///< for each unit, whether it is a byte
+
+    void add(char16_t unit, bool byte, std::size_t limit)
+    {
+        if (units.size() >= limit)
+            return;
+        units.push_back(unit);
+        bytes.push_back(byte);
+    }
+};
+
+/// \listtable and \listoverridetable, a reader for each: each \list's levels, kept by its
+/// \listid; each \listoverride makes one list of the model from the list it names, with the levels
+/// it overrides, known by its \ls. The reader tells the groups inside apart by the word that
+/// starts each where Word puts it: \list in the table, \listlevel in a \list or an override's
+/// \lfolevel, \leveltext and \levelmarker in a \listlevel. A level's label is decoded in its face
+/// when its group ends (see Reader::levelText).
+class ListTableReader final : public DestinationReader {
+public:
+    ListTableReader(Reader& reader, bool overrides) : DestinationReader(reader, TextForm::Bytes), m_overrides(overrides) {}
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t character) override { add(character, false); }
+    void byte(std::uint8_t value) override { add(value, true); }
+    void groupOpened() override;
+    void groupClosed() override;
+
+private:
+    enum class Group : std::uint8_t { Table, List, Override, OverrideLevel, Level, LevelText, Marker, Other, Unnamed };
+    /// A level as read, before its label is decoded in its face.
+    struct LevelReading {
+        ListLevel level;
+        LabelText text;
+        std::u16string marker; ///< Apple's \levelmarker: {disc}, {circle}, {hyphen} ...
+        int font = kSameFont;
+    };
+    void add(char16_t unit, bool byte);
+    /// The kind of the group that `keyword` starts inside a group of kind `parent`.
+    Group named(Group parent, Keyword keyword);
+    void closed(Group group);
+
+    static constexpr std::size_t kMaxGroups = 16; ///< the table's group and those inside it that count
+    bool m_overrides;
+    std::vector<Group> m_groups; ///< the table's group and the groups open inside it
+    std::size_t m_deeper = 0;    ///< groups open past kMaxGroups, whose words and text count for nothing
+    List m_list;
+    std::size_t m_levelCount = 0;
+    int m_listId = 0;
+    int m_overrideNumber = 0;
+    bool m_startOverride = false;
+    std::array<bool, kListLevels> m_overridden{};
+    std::array<ListLevel, kListLevels> m_overrideLevels{};
+    std::array<int, kListLevels> m_overrideStarts{};
+    std::size_t m_overrideLevel = 0;
+    bool m_inOverrideLevel = false;
+    LevelReading m_level;
+};
+
+/// What a \pn group gives the paragraph being read (see Reader::numberParagraph).
+struct ParagraphNumbering {
+    ListLevel level;          ///< its style and start
+    LabelText before;         ///< \pntxtb
+    LabelText after;          ///< \pntxta
+    int font = kSameFont;     ///< \pnf: the face of the texts
+    int levelIndex = -1;      ///< \pnlvlN less 1; -1 for body text, -2 for bullets, -3 for continued paragraphs
+    bool tables = false;      ///< a \ls of the list tables stands in it: the \pn is older readers' copy of it
+};
+
+/// \pn: the numbering of the paragraph being read, in the words of Word 6, applied at its end.
+class NumberingReader final : public DestinationReader {
+public:
+    explicit NumberingReader(Reader& reader) : DestinationReader(reader, TextForm::Bytes) {}
+    void start() override;
+    bool word(const Word& word) override;
+    void text(char16_t character) override { add(character, false); }
+    void byte(std::uint8_t value) override { add(value, true); }
+    void groupOpened() override;
+    void groupClosed() override;
+    void finish() override;
+
+private:
+    /// Which of the texts a group holds; a group inside one holds the same.
+    enum class Part : std::uint8_t { None, Before, After };
+    void add(char16_t unit, bool byte);
+
+    static constexpr std::size_t kMaxGroups = 16; ///< the \pn's group and those inside it that count
+    ParagraphNumbering m_numbering;
+    std::vector<Part> m_parts; ///< the \pn's group and the groups open inside it
+    std::size_t m_deeper = 0;  ///< groups open past kMaxGroups, which hold what the last that counts does
 };
 
 } // namespace rtf

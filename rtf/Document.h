@@ -35,6 +35,8 @@ inline constexpr char16_t kObject = u'\uFFFC';
 
 /// Twips in one pixel of a 96 dpi screen: the resolution of pictures' pixel sizes and of the editor.
 inline constexpr int kTwipsPerPixel = 15;
+/// The largest length of the model either way, in twips: the reader and the writer clamp lengths to +/- this.
+inline constexpr int kMaxTwips = 1'000'000;
 
 struct Color {
     std::uint8_t red = 0;
@@ -218,7 +220,6 @@ public:
     /// may be read whatever its length.
     void appendPaddedAscii(std::string_view text);
     void appendChar(char16_t character);
-    void appendTab() { appendChar(kTab); }
     void appendLineBreak() { appendChar(kLineBreak); }
     void appendPicture(Picture picture);
     /// Ends the paragraph being built; the next one starts with the same paragraph format.

@@ -1,7 +1,9 @@
 #include "Keywords.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace rtf {
 
@@ -27,7 +29,7 @@ constexpr std::uint64_t packShort(std::string_view word)
 }
 
 // Tries odd multipliers from a fixed sequence until one sends every short keyword to a slot of
-// its own. With 8192 slots for about 260 words, one multiplier in some dozens does; the
+// its own. With 8192 slots for about 300 words, one multiplier in some dozens does; the
 // static_assert below stops the build should a new keyword ever make the search fail.
 constexpr ShortKeywordTable buildShortTable()
 {
@@ -80,8 +82,6 @@ constexpr std::size_t longEntryCount()
     return count;
 }
 
-// Keywords longer than kShortWordLength are few and rare in files (mostly destinations that are
-// skipped whole), so a scan of their short list serves them.
 constexpr auto kLongEntries = [] {
     std::array<Entry, longEntryCount()> entries{};
     std::size_t count = 0;
@@ -91,6 +91,66 @@ constexpr auto kLongEntries = [] {
     }
     return entries;
 }();
+
+// The longer keywords, a few dozen, are those of destinations and tables, which the reader looks
+// up as often as the short ones where it reads a list table. A perfect hash of a word's first and
+// last eight letters and its length finds the one keyword it may be, and one comparison tells.
+constexpr std::uint64_t longKey(std::uint64_t first, std::uint64_t last, std::size_t length)
+{
+    return (first ^ (last * 0x9E3779B97F4A7C15ull)) + length;
+}
+
+constexpr std::uint64_t longKey(std::string_view word)
+{
+    return longKey(packShort(word.substr(0, 8)), packShort(word.substr(word.size() - 8)), word.size());
+}
+
+// The same for a word read from a file, its eight-letter ends loaded whole where the processor
+// keeps the first byte lowest.
+std::uint64_t longKeyOf(std::string_view word)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        std::memcpy(&first, word.data(), sizeof first);
+        std::memcpy(&last, word.data() + word.size() - sizeof last, sizeof last);
+        return longKey(first, last, word.size());
+    }
+    return longKey(word);
+}
+
+struct LongKeywordTable {
+    static constexpr int kBits = 10;
+    std::uint64_t multiplier = 0;
+    std::array<std::uint8_t, std::size_t{1} << kBits> entries{}; ///< 1 + the index in kLongEntries, 0 for none
+};
+static_assert(kLongEntries.size() < 255);
+
+constexpr LongKeywordTable buildLongTable()
+{
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int attempt = 1; attempt <= 4096; ++attempt) {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t candidate = state;
+        candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ull;
+        candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
+        candidate = (candidate ^ (candidate >> 31)) | 1;
+        LongKeywordTable table;
+        table.multiplier = candidate;
+        bool collided = false;
+        for (std::size_t index = 0; index < kLongEntries.size() && !collided; ++index) {
+            const std::size_t slot = (longKey(kLongEntries[index].name) * candidate) >> (64 - LongKeywordTable::kBits);
+            collided = table.entries[slot] != 0;
+            table.entries[slot] = static_cast<std::uint8_t>(index + 1);
+        }
+        if (!collided)
+            return table;
+    }
+    return LongKeywordTable{};
+}
+
+constexpr LongKeywordTable kLongKeywords = buildLongTable();
+static_assert(kLongKeywords.multiplier != 0, "no perfect hash found for the long keywords");
 
 constexpr bool allKeywordsFit()
 {
@@ -113,11 +173,11 @@ Keyword findKeyword(std::string_view word)
         return Keyword::Unknown;
     if (word.size() <= kShortWordLength)
         return findShortKeyword(packShort(word));
-    for (const Entry& entry : kLongEntries) {
-        if (entry.name == word)
-            return entry.keyword;
-    }
-    return Keyword::Unknown;
+    if (word.size() > 32)
+        return Keyword::Unknown;
+    const std::size_t slot = (longKeyOf(word) * kLongKeywords.multiplier) >> (64 - LongKeywordTable::kBits);
+    const std::uint8_t entry = kLongKeywords.entries[slot];
+    return entry != 0 && kLongEntries[entry - 1].name == word ? kLongEntries[entry - 1].keyword : Keyword::Unknown;
 }
 
 std::vector<std::string_view> keywordNames()

@@ -69,14 +69,26 @@ namespace rtf {
     ZNS_RTF_LOOK_KEYWORDS(X) \
     ZNS_RTF_PARTS_KEYWORDS(X) \
     ZNS_RTF_PICTURE_KEYWORDS(X) \
-    ZNS_RTF_STRAY_KEYWORDS(X)
+    ZNS_RTF_STRAY_KEYWORDS(X) \
+    ZNS_RTF_LIST_KEYWORDS(X)
 
-// The underline's own colour; and groups of the list table that some programs leave in the text,
-// outside any \listtable: skipped whole, as the list table's own reader sees them where they belong.
+// The underline's own colour; and the name of a list, a group that some programs leave in the
+// text outside any \listtable: skipped whole.
 #define ZNS_RTF_STRAY_KEYWORDS(X) \
-    X(ulc, UnderlineColor) \
-    X(list, Ignorable) X(listlevel, Ignorable) X(listname, Ignorable) X(listoverride, Ignorable) \
-    X(contextualspace, ContextualSpace)
+    X(ulc, UnderlineColor) X(listname, Ignorable) X(contextualspace, ContextualSpace)
+
+// The words of the list table (\list and its levels), of the list overrides, and of the \pn
+// numbering of Word 6. Outside their destinations they mean nothing, but for the groups of the
+// list table that some programs leave in the text, which are skipped whole.
+#define ZNS_RTF_LIST_KEYWORDS(X) \
+    X(list, List) X(listlevel, ListLevel) X(listoverride, ListOverrideEntry) X(listid, ListId) \
+    X(lfolevel, OverrideLevel) X(listoverridestartat, OverrideStart) X(levelnfc, LevelFormat) \
+    X(levelnfcn, LevelFormat) X(levelstartat, LevelStart) X(leveltext, LevelText) X(levelmarker, LevelMarker) \
+    X(pntxtb, NumberingBefore) X(pntxta, NumberingAfter) X(pnlvlbody, NumberingBody) X(pnlvlblt, NumberingBullet) \
+    X(pnlvlcont, NumberingContinue) X(pnlvl, NumberingLevel) X(pndec, NumberingDecimal) X(pnord, NumberingDecimal) \
+    X(pncard, NumberingDecimal) X(pnordt, NumberingDecimal) X(pncardt, NumberingDecimal) \
+    X(pnucltr, NumberingUpperLetter) X(pnlcltr, NumberingLowerLetter) X(pnucrm, NumberingUpperRoman) \
+    X(pnlcrm, NumberingLowerRoman) X(pnstart, NumberingStart) X(pnf, NumberingFont)
 
 // The rarer looks of characters and paragraphs: underline kinds, backgrounds, capitals, spacing,
 // hidden text, line spacing, and the default tab stops.
@@ -120,17 +132,17 @@ namespace rtf {
     X(clvmgf, CellVerticalMergeFirst) X(clvmrg, CellVerticalMerge)
 
 // The words of what a file holds besides its text: the page, the document information, headers
-// and footers (their words told apart by their letters), in a section's words and the document's.
+// and footers (a keyword for each kind, which the model keeps), in a section's words and the document's.
 #define ZNS_RTF_PARTS_KEYWORDS(X) \
-    X(info, Info) X(header, HeaderFooter) X(headerl, HeaderFooter) X(headerr, HeaderFooter) \
-    X(headerf, HeaderFooter) X(footer, HeaderFooter) X(footerl, HeaderFooter) X(footerr, HeaderFooter) \
-    X(footerf, HeaderFooter) X(paperw, PaperWidth) X(paperh, PaperHeight) X(margl, MarginLeft) \
+    X(info, Info) X(header, Header) X(headerl, HeaderLeft) X(headerr, HeaderRight) \
+    X(headerf, HeaderFirst) X(footer, Footer) X(footerl, FooterLeft) X(footerr, FooterRight) \
+    X(footerf, FooterFirst) X(paperw, PaperWidth) X(paperh, PaperHeight) X(margl, MarginLeft) \
     X(margr, MarginRight) X(margt, MarginTop) X(margb, MarginBottom) X(gutter, Gutter) X(landscape, Landscape) \
     X(pgwsxn, SectionPaperWidth) X(pghsxn, SectionPaperHeight) X(marglsxn, SectionMarginLeft) \
     X(margrsxn, SectionMarginRight) X(margtsxn, SectionMarginTop) X(margbsxn, SectionMarginBottom) \
     X(guttersxn, SectionGutter) X(lndscpsxn, SectionLandscape)
 
-enum class Keyword : std::uint8_t {
+enum class Keyword : std::uint16_t {
     Unknown,
     Rtf, Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode, Binary, FontTable,
     ColorTable, Field, FieldInstruction, FieldResult, Picture, ShapePicture, Font, FontCharset, FontPitch, FontNil,
@@ -163,7 +175,8 @@ enum class Keyword : std::uint8_t {
     Highlight, CharacterShading, Hidden, AllCapitals, SmallCapitals, Expand, ExpandTwips, LineSpacing, LineMultiple,
     ParagraphBackground, ParagraphPattern, ParagraphShading, DefaultTab,
     // What a file holds besides its text
-    Info, HeaderFooter, PaperWidth, PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom, Gutter, Landscape,
+    Info, Header, HeaderLeft, HeaderRight, HeaderFirst, Footer, FooterLeft, FooterRight, FooterFirst, PaperWidth,
+    PaperHeight, MarginLeft, MarginRight, MarginTop, MarginBottom, Gutter, Landscape,
     SectionPaperWidth, SectionPaperHeight, SectionMarginLeft, SectionMarginRight, SectionMarginTop,
     SectionMarginBottom, SectionGutter, SectionLandscape,
     // Pictures
@@ -173,7 +186,20 @@ enum class Keyword : std::uint8_t {
     UnderlineColor,
     // A paragraph's spacing dropped next to one of its own style
     ContextualSpace,
+    // Lists
+    List, ListLevel, ListOverrideEntry, ListId, OverrideLevel, OverrideStart, LevelFormat, LevelStart, LevelText,
+    LevelMarker, NumberingBefore, NumberingAfter, NumberingBody, NumberingBullet, NumberingContinue, NumberingLevel,
+    NumberingDecimal, NumberingUpperLetter, NumberingLowerLetter, NumberingUpperRoman, NumberingLowerRoman,
+    NumberingStart, NumberingFont,
+    // Keep last: the count of keywords follows from it.
+    Last = NumberingFont,
 };
+
+/// The number of keywords: tables indexed by keyword have this many entries.
+inline constexpr std::size_t kKeywordCount = static_cast<std::size_t>(Keyword::Last) + 1;
+
+/// A word that starts a header or a footer: \header, \headerl ... \footerf.
+constexpr bool isHeaderOrFooter(Keyword keyword) { return keyword >= Keyword::Header && keyword <= Keyword::FooterFirst; }
 
 /// The keyword that `word` (letters only) names, or Keyword::Unknown.
 Keyword findKeyword(std::string_view word);

@@ -1,5 +1,4 @@
 #include "Document.h"
-#include "ReaderState.h"
 
 #include <algorithm>
 #include <cstdint>

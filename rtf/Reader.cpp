@@ -4,55 +4,11 @@
 #include "Unicode.h"
 
 #include <algorithm>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace rtf {
 
-namespace {
-
-constexpr bool isLetter(unsigned char byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
-constexpr bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-
-// Bytes that the fast scanner copies straight into the text: printable ASCII but the three
-// characters that start RTF syntax.
-// A table, since text and syntax alternate every few bytes in formatted files.
-constexpr std::array<bool, 256> kPlainByte = [] {
-    std::array<bool, 256> table{};
-    for (int byte = 0x20; byte < 0x80; ++byte)
-        table[static_cast<std::size_t>(byte)] = byte != '\\' && byte != '{' && byte != '}';
-    return table;
-}();
-constexpr bool isPlainByte(unsigned char byte) { return kPlainByte[byte]; }
-
-std::size_t plainRunLength(const unsigned char* begin, const unsigned char* end)
-{
-    const unsigned char* position = begin;
-#if defined(__SSE2__)
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i space = _mm_set1_epi8(0x20);
-    while (end - position >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
-        // Signed comparison: bytes from 0x80 up count as negative, so "less than space" also finds them.
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(chunk, backslash), _mm_cmplt_epi8(chunk, space)));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0)
-            return static_cast<std::size_t>(position - begin) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        position += 16;
-    }
-#endif
-    while (position < end && isPlainByte(*position))
-        ++position;
-    return static_cast<std::size_t>(position - begin);
-}
-
-} // namespace
+using lexer::isLetter;
+using lexer::isPlainByte;
 
 Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     : m_begin(bytes.data())
@@ -75,6 +31,9 @@ Reader::Reader(std::string_view bytes, Diagnostics* diagnostics)
     m_destinations[at(Destination::FieldInstruction)] = &m_fieldInstruction;
     m_destinations[at(Destination::Picture)] = &m_pictureReader;
     m_destinations[at(Destination::UnicodePair)] = &m_unicodePair;
+    m_destinations[at(Destination::ListTable)] = &m_listTable;
+    m_destinations[at(Destination::ListOverrides)] = &m_listOverrides;
+    m_destinations[at(Destination::Numbering)] = &m_numbering;
 }
 
 void Reader::report(Problem problem, std::string_view message)
@@ -165,6 +124,10 @@ void Reader::openGroup()
     m_state.paragraphWords = false;
     m_state.textAtOpen = m_builder.length();
     m_state.outerTableLevel = std::max(m_state.outerTableLevel, m_state.tableLevel);
+    if (m_state.destination != Destination::Text) [[unlikely]] {
+        if (DestinationReader* reader = destinationReader())
+            reader->groupOpened();
+    }
 }
 
 void Reader::closeGroup()
@@ -204,10 +167,23 @@ void Reader::closeGroup()
     }
     if (innerField != m_state.field && innerField >= 0) [[unlikely]]
         finishField(m_fields[static_cast<std::size_t>(innerField)]);
-    if (innerDestination != m_state.destination) {
-        if (DestinationReader* reader = m_destinations[static_cast<std::size_t>(innerDestination)])
+    // (One test for both: Destination::Text is 0.)
+    static_assert(static_cast<unsigned>(Destination::Text) == 0);
+    if ((static_cast<unsigned>(innerDestination) | static_cast<unsigned>(m_state.destination)) != 0) [[unlikely]]
+        closeDestinationGroup(innerDestination);
+}
+
+// A group in a destination other than the text ended, or one that started such a destination:
+// the reader of the destination the group started finishes, and the reader of the destination
+// it opened in, in force again, hears of its end.
+void Reader::closeDestinationGroup(Destination inner)
+{
+    if (inner != m_state.destination) {
+        if (DestinationReader* reader = m_destinations[static_cast<std::size_t>(inner)])
             reader->finish();
     }
+    if (DestinationReader* reader = destinationReader())
+        reader->groupClosed();
 }
 
 // Skips the rest of the current group without interpreting it, only honouring \bin so that
@@ -216,38 +192,9 @@ void Reader::skipGroup()
 {
     if (depth() < 2 && m_overflow == 0)
         return;
-    std::size_t level = 1;
-    const auto* position = reinterpret_cast<const unsigned char*>(m_position);
-    const auto* const end = reinterpret_cast<const unsigned char*>(m_end);
-    while (position < end) {
-        const unsigned char byte = *position++;
-        if (byte == '{') {
-            ++level;
-        } else if (byte == '}') {
-            if (--level == 0)
-                break;
-        } else if (byte == '\\' && position < end) {
-            if (!isLetter(*position)) {
-                ++position;
-                continue;
-            }
-            const unsigned char* word = position;
-            while (position < end && isLetter(*position))
-                ++position;
-            if (position - word != 3 || std::memcmp(word, "bin", 3) != 0)
-                continue;
-            std::int64_t count = 0;
-            while (position < end && isDigit(*position)) {
-                count = std::min<std::int64_t>(count * 10 + (*position - '0'), kMaxParameter);
-                ++position;
-            }
-            if (position < end && *position == ' ')
-                ++position;
-            position += std::min<std::int64_t>(count, end - position);
-        }
-    }
-    m_position = reinterpret_cast<const char*>(position);
-    if (level == 0)
+    bool closed = false;
+    m_position = lexer::skipGroup(m_position, m_end, closed);
+    if (closed)
         closeGroup();
 }
 
@@ -276,9 +223,9 @@ bool Reader::readBody()
     while (position < end) {
         const auto byte = static_cast<unsigned char>(*position);
         if (byte == '\\') {
-            ControlWord word;
-            if (end - position < 32 || !isLetter(static_cast<unsigned char>(position[1]))
-                || !scanUsualWord(position + 1, word))
+            lexer::ControlWord word;
+            if (end - position < lexer::kUsualWordRoom || !isLetter(static_cast<unsigned char>(position[1]))
+                || !lexer::scanUsualWord(position + 1, word))
                 break;
             const CharWord& charWord = charWords[static_cast<std::size_t>(word.keyword)];
             if (charWord.kind == CharWordKind::None) {
@@ -295,7 +242,7 @@ bool Reader::readBody()
             if (!m_asciiText)
                 break;
             const auto* text = reinterpret_cast<const unsigned char*>(position);
-            const std::size_t length = plainRunLength(text, reinterpret_cast<const unsigned char*>(end));
+            const std::size_t length = lexer::plainRunLength(text, reinterpret_cast<const unsigned char*>(end));
             if (end - position >= 16)
                 m_builder.appendPaddedAscii(std::string_view(position, length));
             else
@@ -363,135 +310,30 @@ void Reader::readControl()
     }
     if (!m_pendingBytes.empty())
         flushBytes();
-    ControlWord word;
-    if (!scanShortWord(position, word))
-        scanWord(position, word);
+    lexer::ControlWord word;
+    if (!lexer::scanWord(position, m_end, word))
+        report(Problem::LongWord, "a control word longer than 32 letters is ignored");
     m_position = word.end;
     apply(word.keyword, word.hasParameter, word.parameter);
-}
-
-// The usual word of a formatted body, where at least 32 bytes are left: up to 8 letters, then an
-// optional sign and up to 9 digits, then the delimiting space. No byte past the 19th is looked
-// at, so the end of the input needs no test, and the number cannot overflow. False for a longer
-// word or number, which the general scanners read.
-[[gnu::always_inline]] inline bool Reader::scanUsualWord(const char* position, ControlWord& word)
-{
-    std::size_t length = 0;
-    for (; isLetter(static_cast<unsigned char>(position[length])); ++length) {
-        if (length == kShortWordLength)
-            return false;
-    }
-    std::uint64_t letters = 0;
-    std::memcpy(&letters, position, sizeof letters);
-    word.keyword = findShortKeyword(letters & (~std::uint64_t{0} >> (64 - 8 * length)));
-
-    // The sign and the space are tested with branches, not added as 0 or 1: an addition would put
-    // two loads and compares on the path from one word to the next, which the processor could not
-    // run ahead of; a branch it predicts (a sign hardly ever comes) costs nothing on that path.
-    const char* after = position + length;
-    const char* digits = after;
-    bool negative = false;
-    if (*after == '-') [[unlikely]] {
-        negative = true;
-        ++digits;
-    }
-    int value = 0;
-    std::size_t count = 0;
-    for (; isDigit(static_cast<unsigned char>(digits[count])); ++count) {
-        if (count == 9)
-            return false;
-        value = value * 10 + (digits[count] - '0');
-    }
-    word.hasParameter = count != 0;
-    word.parameter = negative ? -value : value;
-    if (count != 0)
-        after = digits + count;
-    if (*after == ' ') [[likely]]
-        ++after;
-    word.end = after;
-    return true;
-}
-
-// The optional numeric parameter after a control word's letters, saturated at the
-// parameter cap, and the one space that may end the word.
-[[gnu::always_inline]] inline void Reader::scanParameter(const char* position, ControlWord& word)
-{
-    const char* const end = m_end;
-    std::int64_t parameter = 0;
-    word.hasParameter = false;
-    if (position < end) {
-        const bool negative = *position == '-';
-        const char* digits = negative ? position + 1 : position;
-        if (digits < end && isDigit(static_cast<unsigned char>(*digits))) {
-            word.hasParameter = true;
-            position = digits;
-            while (position < end && isDigit(static_cast<unsigned char>(*position))) {
-                parameter = std::min<std::int64_t>(parameter * 10 + (*position - '0'), kMaxParameter);
-                ++position;
-            }
-            if (negative)
-                parameter = -parameter;
-        }
-    }
-    if (position < end && *position == ' ')
-        ++position;
-    word.end = position;
-    word.parameter = static_cast<int>(parameter);
-}
-
-// A word of up to 8 letters, its letters packed into an integer as they are read so that the
-// lookup needs no second pass; false for a longer word, which scanWord then reads.
-[[gnu::always_inline]] inline bool Reader::scanShortWord(const char* position, ControlWord& word)
-{
-    const char* const end = m_end;
-    std::uint64_t packed = 0;
-    int shift = 0;
-    for (; position < end && isLetter(static_cast<unsigned char>(*position)); ++position, shift += 8) {
-        if (shift == 8 * kShortWordLength)
-            return false;
-        packed |= std::uint64_t(static_cast<unsigned char>(*position)) << shift;
-    }
-    scanParameter(position, word);
-    word.keyword = findShortKeyword(packed);
-    return true;
-}
-
-// The general case, byte by byte: any length, parameters that saturate, and the end of the input.
-void Reader::scanWord(const char* position, ControlWord& word)
-{
-    const char* const end = m_end;
-    const char* letters = position;
-    while (position < end && isLetter(static_cast<unsigned char>(*position)))
-        ++position;
-    const auto length = static_cast<std::size_t>(position - letters);
-
-    scanParameter(position, word);
-    word.keyword = Keyword::Unknown;
-    if (length > kMaxWordLength)
-        report(Problem::LongWord, "a control word longer than 32 letters is ignored");
-    else
-        word.keyword = findKeyword(std::string_view(letters, length));
 }
 
 void Reader::readControlSymbol(char symbol)
 {
     switch (symbol) {
     case '\'': {
-        int value = 0;
-        int digits = 0;
-        while (digits < 2 && m_position < m_end && kHexDigits[static_cast<unsigned char>(*m_position)] >= 0) {
-            value = value * 16 + kHexDigits[static_cast<unsigned char>(*m_position)];
-            ++m_position;
-            ++digits;
-        }
-        if (digits > 0)
+        const int value = lexer::scanHexByte(m_position, m_end);
+        if (value >= 0)
             emitByte(static_cast<std::uint8_t>(value));
         return;
     }
     case '\\':
     case '{':
     case '}':
-        emitSymbol(static_cast<char16_t>(symbol));
+        // An escaped byte of the text: a destination that reads its bytes takes it as one.
+        if (const DestinationReader* reader = destinationReader(); reader != nullptr && reader->readsBytes())
+            emitByte(static_cast<std::uint8_t>(symbol));
+        else
+            emitSymbol(static_cast<char16_t>(symbol));
         return;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "CharFormatCache.h"
 #include "Codepage.h"
 #include "Keywords.h"
+#include "Lexer.h"
 #include "ReaderState.h"
 #include "ReaderTables.h"
 #include "Rtf.h"
@@ -44,6 +45,8 @@ private:
     friend class FieldInstructionReader;
     friend class PictureReader;
     friend class UnicodePairReader;
+    friend class ListTableReader;
+    friend class NumberingReader;
 
     struct CodePage {
         int number = 1252;
@@ -80,28 +83,18 @@ private:
     void readToken(char byte);
     void openGroup();
     void closeGroup();
-    void endDestination(const GroupState& inner);
+    void closeDestinationGroup(Destination inner);
     void skipGroup();
     bool inBody() const;
     bool readBody();
     void readText();
     void readHex();
-    struct ControlWord {
-        Keyword keyword = Keyword::Unknown;
-        bool hasParameter = false;
-        int parameter = 0;
-        const char* end = nullptr; ///< past the word, its parameter and its delimiting space
-    };
-
     void readControl();
     void setCharMember(int CharState::*member, CharFormatCache::KeyField field, int value);
     void applyCharWord(const CharWord& word, bool hasParameter, int parameter);
-    void scanParameter(const char* position, ControlWord& word);
-    bool scanUsualWord(const char* position, ControlWord& word);
-    bool scanShortWord(const char* position, ControlWord& word);
-    void scanWord(const char* position, ControlWord& word);
     void readControlSymbol(char symbol);
     void apply(Keyword keyword, bool hasParameter, int parameter);
+    void applySyntaxWord(const Word& word);
     bool applyDocumentWord(const Word& word);
     bool applyFontWord(const Word& word);
     bool applyComplexWord(const Word& word);
@@ -128,6 +121,7 @@ private:
     DestinationReader* destinationReader() const { return m_destinations[static_cast<std::size_t>(m_state.destination)]; }
 
     void emitByte(std::uint8_t byte);
+    [[gnu::cold, gnu::noinline]] void takeDestinationByte(std::uint8_t byte);
     void emitSymbol(char16_t character);
     void emitChar(char16_t character);
     void emitInFace(char16_t character, int font);
@@ -170,12 +164,11 @@ private:
     void resetCharacter();
 
     // Lists (ReaderLists.cpp).
-    void readListTable(bool overrides);
-    void readParagraphNumbering();
+    void numberParagraph(const ParagraphNumbering& numbering);
     void readListText();
     bool listParagraphAhead();
     void setListOf(const ParagraphState& state, ParagraphFormat& format) const;
-    ListLevel levelText(ListLevel level, const std::u16string& text, const std::vector<bool>& bytes, int font);
+    ListLevel levelText(ListLevel level, const LabelText& text, int font);
 
     const char* m_begin;
     const char* m_position;
@@ -198,6 +191,9 @@ private:
     std::size_t m_shapePictureEnd = 0; ///< the text's length after the last \shppict picture, or 0
 
     UnicodePairReader m_unicodePair{*this};
+    ListTableReader m_listTable{*this, false};
+    ListTableReader m_listOverrides{*this, true};
+    NumberingReader m_numbering{*this};
     /// The reader of each destination but the document's text.
     std::array<DestinationReader*, kDestinationCount> m_destinations{};
 

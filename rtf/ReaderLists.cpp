@@ -3,156 +3,15 @@
 #include "FontFaces.h"
 
 #include <algorithm>
-#include <cstring>
 
 // Lists: the \listtable and \listoverridetable of Word 97 and later, the \ls and \ilvl of their
 // paragraphs, and the \pn groups of Word 6 and of the programs that still write them. Their
-// groups are small and rare, so they are read here from their bytes by a scanner of their own,
-// apart from the loop through the body; the reader then skips them.
+// groups are destinations read as every other (see Destinations.h): the readers here get their
+// words, their text and the groups inside them from the reader.
 
 namespace rtf {
 
 namespace {
-
-constexpr bool isLetter(unsigned char byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
-constexpr bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-
-// The tokens of one group, from just past its destination word to its closing brace.
-class GroupScanner {
-public:
-    enum class Kind : std::uint8_t { Open, Close, Word, Text, End };
-    struct Token {
-        Token() = default;
-        explicit Token(Kind tokenKind) : kind(tokenKind) {}
-        Kind kind = Kind::End;
-        std::string_view word;
-        bool hasParameter = false;
-        int parameter = 0;
-        char16_t unit = 0;
-        bool byte = false; ///< the text unit was a byte (\'hh or a plain byte), not a \u character
-    };
-
-    /// `outward`: go on past the end of the group, through those around it.
-    GroupScanner(const char* position, const char* end, bool outward = false)
-        : m_position(position), m_end(end), m_outward(outward)
-    {
-    }
-
-    Token next()
-    {
-        while (m_position < m_end) {
-            const auto byte = static_cast<unsigned char>(*m_position++);
-            if (byte == '{') {
-                ++m_depth;
-                return Token{Kind::Open};
-            }
-            if (byte == '}') {
-                if (m_depth == 0 && !m_outward)
-                    break;
-                m_left += m_depth == 0 ? 1 : 0;
-                m_depth -= m_depth > 0 ? 1 : 0;
-                return Token{Kind::Close};
-            }
-            if (byte == '\r' || byte == '\n')
-                continue;
-            if (byte != '\\')
-                return text(byte, true);
-            if (m_position == m_end)
-                break;
-            const auto first = static_cast<unsigned char>(*m_position);
-            if (!isLetter(first)) {
-                ++m_position;
-                if (first == '\'') {
-                    int value = 0;
-                    for (int digits = 0; digits < 2 && m_position < m_end && kHexDigits[static_cast<unsigned char>(*m_position)] >= 0; ++digits)
-                        value = value * 16 + kHexDigits[static_cast<unsigned char>(*m_position++)];
-                    return text(static_cast<char16_t>(value), true);
-                }
-                if (first == '\\' || first == '{' || first == '}')
-                    return text(first, true);
-                continue;
-            }
-            Token token = word();
-            if (token.word == "u" && token.hasParameter) {
-                const int value = token.parameter < 0 ? token.parameter + 65536 : token.parameter;
-                Token character = text(static_cast<char16_t>(std::clamp(value, 0, 0xFFFF)), false);
-                m_skip = m_unicodeSkip;
-                if (character.kind == Kind::Text)
-                    return character;
-                continue;
-            }
-            if (token.word == "uc") {
-                m_unicodeSkip = std::clamp(token.parameter, 0, 8);
-                continue;
-            }
-            if (token.word == "bin") {
-                m_position += std::min<std::ptrdiff_t>(std::max(token.parameter, 0), m_end - m_position);
-                continue;
-            }
-            return token;
-        }
-        return Token{Kind::End};
-    }
-
-    const char* position() const { return m_position; }
-    /// Goes past the end of the group the scanner is in, when it is one it opened.
-    void skipGroup()
-    {
-        const auto depth = m_depth;
-        if (depth == 0)
-            return;
-        for (Token token = next(); token.kind != Kind::End; token = next())
-            if (token.kind == Kind::Close && m_depth < depth)
-                return;
-    }
-    /// An outward scanner has left the group it started in.
-    bool left() const { return m_left > 0; }
-    /// Groups open since the start, or since the scanner last left a group.
-    std::size_t depth() const { return m_depth; }
-
-private:
-    Token text(char16_t unit, bool byte)
-    {
-        if (m_skip > 0 && byte) {
-            --m_skip;
-            return Token{Kind::Word};
-        }
-        m_skip = 0;
-        Token token{Kind::Text};
-        token.unit = unit;
-        token.byte = byte;
-        return token;
-    }
-
-    Token word()
-    {
-        Token token{Kind::Word};
-        const char* letters = m_position;
-        while (m_position < m_end && isLetter(static_cast<unsigned char>(*m_position)))
-            ++m_position;
-        token.word = std::string_view(letters, static_cast<std::size_t>(m_position - letters));
-        const bool negative = m_position < m_end && *m_position == '-';
-        const char* digits = negative ? m_position + 1 : m_position;
-        if (digits < m_end && isDigit(static_cast<unsigned char>(*digits))) {
-            std::int64_t value = 0;
-            for (m_position = digits; m_position < m_end && isDigit(static_cast<unsigned char>(*m_position)); ++m_position)
-                value = std::min<std::int64_t>(value * 10 + (*m_position - '0'), kMaxParameter);
-            token.hasParameter = true;
-            token.parameter = static_cast<int>(negative ? -value : value);
-        }
-        if (m_position < m_end && *m_position == ' ')
-            ++m_position;
-        return token;
-    }
-
-    const char* m_position;
-    const char* m_end;
-    bool m_outward = false;
-    std::size_t m_depth = 0;
-    std::size_t m_left = 0;
-    int m_unicodeSkip = 1;
-    int m_skip = 0;
-};
 
 // \levelnfc and \levelnfcn: Word's number formats. Those without a style of their own here
 // (ordinals, leading zeros, the East Asian counts) show as decimal numbers.
@@ -168,15 +27,6 @@ NumberStyle numberStyle(int format)
     default: return NumberStyle::Decimal;
     }
 }
-
-// A list level as read, before its label's characters are decoded in its face.
-struct LevelReading {
-    ListLevel level;
-    std::u16string text;
-    std::vector<bool> bytes;
-    std::u16string marker; ///< Apple's \levelmarker: {disc}, {circle}, {hyphen} ...
-    int font = kSameFont;
-};
 
 // The bullet Apple's marker names; the usual bullet for a number's marker or one unknown.
 char16_t markerBullet(std::u16string_view marker)
@@ -196,8 +46,10 @@ char16_t markerBullet(std::u16string_view marker)
 // The label of a level from the units of its \leveltext (or of a \pn's texts): bytes are read in
 // the level's face, and a symbol face's characters become the Unicode characters they show, so that
 // the label never depends on a symbol face. A bullet that has none is shown as the usual bullet.
-ListLevel Reader::levelText(ListLevel level, const std::u16string& text, const std::vector<bool>& bytes, int font)
+ListLevel Reader::levelText(ListLevel level, const LabelText& label, int font)
 {
+    const std::u16string& text = label.units;
+    const std::vector<bool>& bytes = label.bytes;
     // A label that names no face is in the document's code page, whatever face \deff names.
     const auto found = font == kSameFont ? m_fonts.end() : m_fonts.find(font);
     const std::string face = found != m_fonts.end() ? found->second.name.str() : std::string();
@@ -234,271 +86,301 @@ ListLevel Reader::levelText(ListLevel level, const std::u16string& text, const s
     return level;
 }
 
-// \listtable: each \list's levels, kept by \listid. \listoverridetable: each \listoverride makes
-// one list of the model from the list it names, with the levels it overrides, known by its \ls.
-void Reader::readListTable(bool overrides)
+void ListTableReader::start()
 {
-    enum class Group : std::uint8_t { Table, List, Override, OverrideLevel, Level, LevelText, Marker, Other, Unnamed };
-    std::vector<Group> groups{Group::Table};
-    GroupScanner scanner(m_position, m_end);
+    m_groups.assign(1, Group::Table);
+    m_deeper = 0;
+    m_list = standardList(NumberStyle::Bullet);
+    m_levelCount = 0;
+    m_listId = 0;
+    m_overrideNumber = 0;
+    m_startOverride = false;
+    m_overridden.fill(false);
+    m_overrideLevels.fill(ListLevel{});
+    m_overrideStarts.fill(0);
+    m_overrideLevel = 0;
+    m_inOverrideLevel = false;
+    m_level = LevelReading{};
+}
 
-    List list = standardList(NumberStyle::Bullet);
-    std::size_t levelCount = 0;
-    int listId = 0;
-    int overrideNumber = 0;
-    bool startOverride = false;
-    std::array<bool, kListLevels> overridden{};
-    std::array<ListLevel, kListLevels> overrideLevels{};
-    std::array<int, kListLevels> overrideStarts{};
-    std::size_t overrideLevel = 0;
-    LevelReading level;
-    bool inOverrideLevel = false;
-
-    const auto parentIs = [&groups](Group group) { return groups.size() >= 2 && groups[groups.size() - 2] == group; };
-    for (GroupScanner::Token token = scanner.next(); token.kind != GroupScanner::Kind::End; token = scanner.next()) {
-        switch (token.kind) {
-        case GroupScanner::Kind::Open:
-            if (groups.size() < 16)
-                groups.push_back(Group::Unnamed);
-            else
-                groups.back() = Group::Other;
-            continue;
-        case GroupScanner::Kind::Close: {
-            const Group closed = groups.back();
-            if (groups.size() > 1)
-                groups.pop_back();
-            if (closed == Group::List) {
-                if (m_listDefinitions.size() < kMaxLists)
-                    m_listDefinitions[listId] = list;
-            } else if (closed == Group::Level) {
-                // \leveltext starts with the length of the label.
-                const std::size_t length = level.text.empty() ? 0 : std::min<std::size_t>(level.text[0], level.text.size() - 1);
-                const std::u16string text = level.text.substr(std::min<std::size_t>(1, level.text.size()), length);
-                const std::vector<bool> bytes(level.bytes.begin() + (level.bytes.empty() ? 0 : 1),
-                                              level.bytes.begin() + (level.bytes.empty() ? 0 : 1 + static_cast<std::ptrdiff_t>(length)));
-                ListLevel read = levelText(level.level, text, bytes, level.font);
-                if (read.style == NumberStyle::Bullet && !level.marker.empty())
-                    read.text = std::u16string(1, markerBullet(level.marker));
-                if (inOverrideLevel && overrideLevel < kListLevels) {
-                    overrideLevels[overrideLevel] = read;
-                    overridden[overrideLevel] = true;
-                } else if (!inOverrideLevel && levelCount < kListLevels) {
-                    list.levels[levelCount++] = read;
-                }
-            } else if (closed == Group::OverrideLevel) {
-                if (startOverride && overrideLevel < kListLevels && !overridden[overrideLevel])
-                    overrideStarts[overrideLevel] = level.level.start;
-                startOverride = false;
-                inOverrideLevel = false;
-                ++overrideLevel;
-            } else if (closed == Group::Override) {
-                const auto definition = m_listDefinitions.find(listId);
-                if (definition != m_listDefinitions.end() && m_document.lists.size() < kMaxLists
-                    && !m_listOfOverride.contains(overrideNumber)) {
-                    List made = definition->second;
-                    for (std::size_t index = 0; index < kListLevels; ++index) {
-                        if (overridden[index])
-                            made.levels[index] = overrideLevels[index];
-                        else if (overrideStarts[index] > 0)
-                            made.levels[index].start = overrideStarts[index];
-                    }
-                    m_document.lists.push_back(made);
-                    m_listOfOverride[overrideNumber] = static_cast<std::uint32_t>(m_document.lists.size());
-                }
-            }
-            continue;
-        }
-        case GroupScanner::Kind::Text:
-            if (groups.back() == Group::Marker && level.marker.size() < kMaxLabelText)
-                level.marker.push_back(token.unit);
-            if (groups.back() == Group::LevelText && level.text.size() < 4 * kMaxLabelText) {
-                level.text.push_back(token.unit);
-                level.bytes.push_back(token.byte);
-            }
-            continue;
-        case GroupScanner::Kind::Word:
-        case GroupScanner::Kind::End:
-            break;
-        }
-        const std::string_view word = token.word;
-        Group& group = groups.back();
-        if (group == Group::Unnamed) {
-            if (word.empty())
-                continue; // a \* or a fallback character
-            if (!overrides && word == "list" && parentIs(Group::Table)) {
-                group = Group::List;
-                list = standardList(NumberStyle::Bullet);
-                for (ListLevel& each : list.levels)
-                    each = ListLevel{};
-                levelCount = 0;
-                listId = 0;
-                continue;
-            }
-            if (overrides && word == "listoverride" && parentIs(Group::Table)) {
-                group = Group::Override;
-                listId = overrideNumber = 0;
-                overridden.fill(false);
-                overrideStarts.fill(0);
-                overrideLevel = 0;
-                continue;
-            }
-            if (word == "lfolevel" && parentIs(Group::Override)) {
-                group = Group::OverrideLevel;
-                level = LevelReading{};
-                level.level.start = 0;
-                inOverrideLevel = true;
-                continue;
-            }
-            if (word == "listlevel" && (parentIs(Group::List) || parentIs(Group::OverrideLevel))) {
-                group = Group::Level;
-                level = LevelReading{};
-                continue;
-            }
-            if (word == "levelmarker" && parentIs(Group::Level)) {
-                group = Group::Marker;
-                continue;
-            }
-            if (word == "leveltext" && parentIs(Group::Level)) {
-                group = Group::LevelText;
-                continue;
-            }
-            group = Group::Other;
-        }
-        const int value = token.parameter;
-        switch (group) {
-        case Group::List:
-            if (word == "listid")
-                listId = value;
-            break;
-        case Group::Override:
-            if (word == "listid")
-                listId = value;
-            else if (word == "ls")
-                overrideNumber = value;
-            break;
-        case Group::OverrideLevel:
-            if (word == "listoverridestartat")
-                startOverride = true;
-            else if (word == "levelstartat")
-                level.level.start = std::clamp(value, 0, kMaxListStart);
-            break;
-        case Group::Level:
-            if (word == "levelnfc" || word == "levelnfcn")
-                level.level.style = numberStyle(value);
-            else if (word == "levelstartat")
-                level.level.start = std::clamp(value, 0, kMaxListStart);
-            else if (word == "fi")
-                level.level.labelIndent = clampTwips(value);
-            else if (word == "li" || word == "lin")
-                level.level.textIndent = clampTwips(value);
-            else if (word == "f" || (word == "af" && level.font == kSameFont))
-                level.font = std::max(value, 0);
-            break;
-        default:
-            break;
-        }
+// A group is named by its first word; until then it is Unnamed. A label's text goes on in the
+// groups inside it.
+void ListTableReader::groupOpened()
+{
+    if (m_deeper > 0 || m_groups.size() >= kMaxGroups) {
+        ++m_deeper;
+        return;
     }
-    skipGroup();
+    const Group parent = m_groups.back();
+    m_groups.push_back(parent == Group::LevelText || parent == Group::Marker ? parent : Group::Unnamed);
+}
+
+void ListTableReader::groupClosed()
+{
+    if (m_deeper > 0) {
+        --m_deeper;
+        return;
+    }
+    if (m_groups.size() < 2)
+        return;
+    const Group group = m_groups.back();
+    m_groups.pop_back();
+    closed(group);
+}
+
+ListTableReader::Group ListTableReader::named(Group parent, Keyword keyword)
+{
+    if (!m_overrides && keyword == Keyword::List && parent == Group::Table) {
+        m_list = standardList(NumberStyle::Bullet);
+        for (ListLevel& each : m_list.levels)
+            each = ListLevel{};
+        m_levelCount = 0;
+        m_listId = 0;
+        return Group::List;
+    }
+    if (m_overrides && keyword == Keyword::ListOverrideEntry && parent == Group::Table) {
+        m_listId = m_overrideNumber = 0;
+        m_overridden.fill(false);
+        m_overrideStarts.fill(0);
+        m_overrideLevel = 0;
+        return Group::Override;
+    }
+    if (keyword == Keyword::OverrideLevel && parent == Group::Override) {
+        m_level = LevelReading{};
+        m_level.level.start = 0;
+        m_inOverrideLevel = true;
+        return Group::OverrideLevel;
+    }
+    if (keyword == Keyword::ListLevel && (parent == Group::List || parent == Group::OverrideLevel)) {
+        m_level = LevelReading{};
+        return Group::Level;
+    }
+    if (keyword == Keyword::LevelMarker && parent == Group::Level)
+        return Group::Marker;
+    if (keyword == Keyword::LevelText && parent == Group::Level)
+        return Group::LevelText;
+    return Group::Other;
+}
+
+// Every word of the tables is taken here: none changes the state of the text around them.
+bool ListTableReader::word(const Word& word)
+{
+    if (m_deeper > 0)
+        return true;
+    Group& group = m_groups.back();
+    if (group == Group::Unnamed) {
+        group = named(m_groups[m_groups.size() - 2], word.keyword);
+        return true;
+    }
+    const int value = word.parameter;
+    switch (group) {
+    case Group::List:
+        if (word.keyword == Keyword::ListId)
+            m_listId = value;
+        break;
+    case Group::Override:
+        if (word.keyword == Keyword::ListId)
+            m_listId = value;
+        else if (word.keyword == Keyword::ListOverride)
+            m_overrideNumber = value;
+        break;
+    case Group::OverrideLevel:
+        if (word.keyword == Keyword::OverrideStart)
+            m_startOverride = true;
+        else if (word.keyword == Keyword::LevelStart)
+            m_level.level.start = std::clamp(value, 0, kMaxListStart);
+        break;
+    case Group::Level:
+        switch (word.keyword) {
+        case Keyword::LevelFormat: m_level.level.style = numberStyle(value); break;
+        case Keyword::LevelStart: m_level.level.start = std::clamp(value, 0, kMaxListStart); break;
+        case Keyword::FirstLineIndent: m_level.level.labelIndent = clampTwips(value); break;
+        case Keyword::LeftIndent: m_level.level.textIndent = clampTwips(value); break;
+        case Keyword::Font: m_level.font = std::max(value, 0); break;
+        case Keyword::AssociatedFont:
+            if (m_level.font == kSameFont)
+                m_level.font = std::max(value, 0);
+            break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ListTableReader::add(char16_t unit, bool byte)
+{
+    if (m_deeper > 0)
+        return;
+    if (m_groups.back() == Group::Marker && m_level.marker.size() < kMaxLabelText)
+        m_level.marker.push_back(unit);
+    else if (m_groups.back() == Group::LevelText)
+        m_level.text.add(unit, byte, 4 * kMaxLabelText);
+}
+
+void ListTableReader::closed(Group group)
+{
+    switch (group) {
+    case Group::List:
+        if (m_reader.m_listDefinitions.size() < kMaxLists)
+            m_reader.m_listDefinitions[m_listId] = m_list;
+        break;
+    case Group::Level: {
+        // \leveltext starts with the length of the label.
+        const LabelText& all = m_level.text;
+        const std::size_t skip = all.units.empty() ? 0 : 1;
+        const std::size_t length = all.units.empty() ? 0 : std::min<std::size_t>(all.units[0], all.units.size() - 1);
+        LabelText label;
+        label.units = all.units.substr(skip, length);
+        label.bytes.assign(all.bytes.begin() + static_cast<std::ptrdiff_t>(skip),
+                           all.bytes.begin() + static_cast<std::ptrdiff_t>(skip + length));
+        ListLevel read = m_reader.levelText(m_level.level, label, m_level.font);
+        if (read.style == NumberStyle::Bullet && !m_level.marker.empty())
+            read.text = std::u16string(1, markerBullet(m_level.marker));
+        if (m_inOverrideLevel && m_overrideLevel < kListLevels) {
+            m_overrideLevels[m_overrideLevel] = read;
+            m_overridden[m_overrideLevel] = true;
+        } else if (!m_inOverrideLevel && m_levelCount < kListLevels) {
+            m_list.levels[m_levelCount++] = read;
+        }
+        break;
+    }
+    case Group::OverrideLevel:
+        if (m_startOverride && m_overrideLevel < kListLevels && !m_overridden[m_overrideLevel])
+            m_overrideStarts[m_overrideLevel] = m_level.level.start;
+        m_startOverride = false;
+        m_inOverrideLevel = false;
+        ++m_overrideLevel;
+        break;
+    case Group::Override: {
+        const auto definition = m_reader.m_listDefinitions.find(m_listId);
+        std::vector<List>& lists = m_reader.m_document.lists;
+        if (definition != m_reader.m_listDefinitions.end() && lists.size() < kMaxLists
+            && !m_reader.m_listOfOverride.contains(m_overrideNumber)) {
+            List made = definition->second;
+            for (std::size_t index = 0; index < kListLevels; ++index) {
+                if (m_overridden[index])
+                    made.levels[index] = m_overrideLevels[index];
+                else if (m_overrideStarts[index] > 0)
+                    made.levels[index].start = m_overrideStarts[index];
+            }
+            lists.push_back(made);
+            m_reader.m_listOfOverride[m_overrideNumber] = static_cast<std::uint32_t>(lists.size());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void NumberingReader::start()
+{
+    m_numbering = ParagraphNumbering{};
+    m_parts.assign(1, Part::None);
+    m_deeper = 0;
+}
+
+void NumberingReader::groupOpened()
+{
+    if (m_deeper > 0 || m_parts.size() >= kMaxGroups)
+        ++m_deeper;
+    else
+        m_parts.push_back(m_parts.back());
+}
+
+void NumberingReader::groupClosed()
+{
+    if (m_deeper > 0)
+        --m_deeper;
+    else if (m_parts.size() > 1)
+        m_parts.pop_back();
+}
+
+bool NumberingReader::word(const Word& word)
+{
+    ParagraphNumbering& numbering = m_numbering;
+    ListLevel& level = numbering.level;
+    const int value = word.parameter;
+    switch (word.keyword) {
+    case Keyword::NumberingBefore:
+    case Keyword::NumberingAfter:
+        if (m_deeper == 0)
+            m_parts.back() = word.keyword == Keyword::NumberingBefore ? Part::Before : Part::After;
+        break;
+    case Keyword::NumberingBody: numbering.levelIndex = -1; break;
+    case Keyword::NumberingBullet: numbering.levelIndex = -2; break;
+    case Keyword::NumberingContinue: numbering.levelIndex = -3; break;
+    case Keyword::NumberingLevel:
+        numbering.levelIndex = std::clamp(value, 1, static_cast<int>(kListLevels)) - 1;
+        break;
+    case Keyword::NumberingDecimal: level.style = NumberStyle::Decimal; break;
+    case Keyword::NumberingUpperLetter: level.style = NumberStyle::UpperLetter; break;
+    case Keyword::NumberingLowerLetter: level.style = NumberStyle::LowerLetter; break;
+    case Keyword::NumberingUpperRoman: level.style = NumberStyle::UpperRoman; break;
+    case Keyword::NumberingLowerRoman: level.style = NumberStyle::LowerRoman; break;
+    case Keyword::NumberingStart: level.start = std::clamp(value, 0, kMaxListStart); break;
+    case Keyword::NumberingFont: numbering.font = std::max(value, 0); break;
+    case Keyword::ListOverride:
+        if (m_reader.m_listOfOverride.contains(value))
+            numbering.tables = true;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void NumberingReader::add(char16_t unit, bool byte)
+{
+    const Part part = m_parts.back();
+    if (part == Part::Before)
+        m_numbering.before.add(unit, byte, kMaxLabelText);
+    else if (part == Part::After)
+        m_numbering.after.add(unit, byte, kMaxLabelText);
+}
+
+void NumberingReader::finish()
+{
+    m_reader.numberParagraph(m_numbering);
 }
 
 // {\*\pn ...}: the numbering of the paragraph being read, in the words of Word 6. Paragraphs with
 // the same numbering one after the other make one list; outline numbering (\pnlvl1 to \pnlvl9)
 // makes one list with a level for each outline level. A \pn beside a \ls of the list tables
-// only repeats it for older readers and is left to the \ls.
-void Reader::readParagraphNumbering()
+// only repeats it for older readers and is left to the \ls. Applied when the group has ended, to
+// the state of the group around it.
+void Reader::numberParagraph(const ParagraphNumbering& numbering)
 {
-    GroupScanner scanner(m_position, m_end);
-    ListLevel level;
-    level.start = 1;
-    std::u16string before;
-    std::u16string after;
-    std::vector<bool> beforeBytes;
-    std::vector<bool> afterBytes;
-    int font = kSameFont;
-    int levelIndex = -1; // -1 for body text, -2 for bullets, -3 for continued paragraphs
-    bool tables = false;
-    enum class Text : std::uint8_t { None, Before, After };
-    std::vector<Text> groups{Text::None};
-    for (GroupScanner::Token token = scanner.next(); token.kind != GroupScanner::Kind::End; token = scanner.next()) {
-        if (token.kind == GroupScanner::Kind::Open) {
-            groups.push_back(groups.size() < 16 ? Text::None : groups.back());
-            continue;
-        }
-        if (token.kind == GroupScanner::Kind::Close) {
-            if (groups.size() > 1)
-                groups.pop_back();
-            continue;
-        }
-        if (token.kind == GroupScanner::Kind::Text) {
-            if (groups.back() == Text::Before && before.size() < kMaxLabelText) {
-                before.push_back(token.unit);
-                beforeBytes.push_back(token.byte);
-            } else if (groups.back() == Text::After && after.size() < kMaxLabelText) {
-                after.push_back(token.unit);
-                afterBytes.push_back(token.byte);
-            }
-            continue;
-        }
-        const std::string_view word = token.word;
-        const int value = token.parameter;
-        if (word == "pntxtb")
-            groups.back() = Text::Before;
-        else if (word == "pntxta")
-            groups.back() = Text::After;
-        else if (word == "pnlvlbody")
-            levelIndex = -1;
-        else if (word == "pnlvlblt")
-            levelIndex = -2;
-        else if (word == "pnlvlcont")
-            levelIndex = -3;
-        else if (word == "pnlvl")
-            levelIndex = std::clamp(value, 1, static_cast<int>(kListLevels)) - 1;
-        else if (word == "pndec" || word == "pnord" || word == "pncard" || word == "pnordt" || word == "pncardt")
-            level.style = NumberStyle::Decimal;
-        else if (word == "pnucltr")
-            level.style = NumberStyle::UpperLetter;
-        else if (word == "pnlcltr")
-            level.style = NumberStyle::LowerLetter;
-        else if (word == "pnucrm")
-            level.style = NumberStyle::UpperRoman;
-        else if (word == "pnlcrm")
-            level.style = NumberStyle::LowerRoman;
-        else if (word == "pnstart")
-            level.start = std::clamp(value, 0, kMaxListStart);
-        else if (word == "pnf")
-            font = std::max(value, 0);
-        else if (word == "ls" && m_listOfOverride.contains(value))
-            tables = true;
-    }
-    skipGroup();
-    if (tables || levelIndex == -3 || m_state.destination != Destination::Text)
+    const int levelIndex = numbering.levelIndex;
+    if (numbering.tables || levelIndex == -3 || m_state.destination != Destination::Text)
         return;
 
+    ListLevel level = numbering.level;
     const std::size_t index = levelIndex >= 0 ? static_cast<std::size_t>(levelIndex) : 0;
     level.textIndent = m_state.paragraph.leftIndent;
     level.labelIndent = m_state.paragraph.firstLineIndent;
-    std::u16string text;
-    std::vector<bool> bytes;
+    const LabelText& before = numbering.before;
+    const LabelText& after = numbering.after;
+    LabelText label = before;
     if (levelIndex == -2) {
         level.style = NumberStyle::Bullet;
-        text = before;
-        text.append(after);
-        bytes = beforeBytes;
-        bytes.insert(bytes.end(), afterBytes.begin(), afterBytes.end());
+        label.units.append(after.units);
+        label.bytes.insert(label.bytes.end(), after.bytes.begin(), after.bytes.end());
     } else {
         // The number's own place; bytes below kListLevels in the texts themselves are dropped.
-        text = before;
-        text.push_back(static_cast<char16_t>(index));
-        text.append(after);
-        bytes = beforeBytes;
-        bytes.push_back(true);
-        bytes.insert(bytes.end(), afterBytes.begin(), afterBytes.end());
-        for (std::size_t position = 0; position < text.size(); ++position) {
-            if (position != before.size() && bytes[position] && text[position] < kListLevels)
-                text[position] = 0x20;
+        label.units.push_back(static_cast<char16_t>(index));
+        label.bytes.push_back(true);
+        label.units.append(after.units);
+        label.bytes.insert(label.bytes.end(), after.bytes.begin(), after.bytes.end());
+        for (std::size_t position = 0; position < label.units.size(); ++position) {
+            if (position != before.units.size() && label.bytes[position] && label.units[position] < kListLevels)
+                label.units[position] = 0x20;
         }
     }
-    level = levelText(level, text, bytes, font);
+    level = levelText(level, label, numbering.font);
 
     std::uint32_t& current = levelIndex >= 0 ? m_outlineList : m_numberingList;
     bool reuse = current != 0 && current <= m_document.lists.size();
@@ -546,27 +428,44 @@ bool Reader::listParagraphAhead()
     // The rest of the label's group first, then on through the ends of the groups around it:
     // Word puts the label in the previous run's group.
     constexpr std::ptrdiff_t kLookAhead = 4096;
-    GroupScanner scanner(m_position, std::min(m_end, m_position + kLookAhead), true);
+    lexer::Tokens tokens(m_position, std::min(m_end, m_position + kLookAhead));
     m_lookAhead = LookAhead{};
-    for (GroupScanner::Token token = scanner.next(); token.kind != GroupScanner::Kind::End; token = scanner.next()) {
-        if (token.kind != GroupScanner::Kind::Word)
+    std::size_t depth = 0; // groups open since the start, or since the scan last left a group
+    bool left = false;     // the scan has left the label's group
+    using Kind = lexer::Tokens::Kind;
+    for (lexer::Tokens::Token token = tokens.next(); token.kind != Kind::End; token = tokens.next()) {
+        if (token.kind == Kind::Open) {
+            ++depth;
             continue;
-        const std::string_view word = token.word;
-        if (word == "footnote" || word.starts_with("header") || word.starts_with("footer")) {
+        }
+        if (token.kind == Kind::Close) {
+            left = left || depth == 0;
+            depth -= depth > 0 ? 1 : 0;
+            continue;
+        }
+        if (token.kind != Kind::Word)
+            continue;
+        const Keyword keyword = token.word.keyword;
+        if (keyword == Keyword::Footnote || isHeaderOrFooter(keyword)) {
             // A note or a header has paragraphs of its own, which end none of the body's.
-            scanner.skipGroup();
-        } else if (word == "pard" && scanner.left() && scanner.depth() == 0) {
+            if (depth > 0) {
+                tokens.skipGroup();
+                --depth;
+            }
+        } else if (keyword == Keyword::ParagraphDefaults && left && depth == 0) {
             // A \pard inside the label (Word writes one) is the label's own, and one in a group
             // of its own further on (a footnote's) is that group's.
             m_lookAhead.reset = true;
-        } else if ((word == "ls" && m_listOfOverride.contains(token.parameter)) || word == "pn") {
+        } else if ((keyword == Keyword::ListOverride && m_listOfOverride.contains(token.word.parameter))
+                   || keyword == Keyword::ParagraphNumbering) {
             m_lookAhead.list = true;
             break;
-        } else if (word == "par" || word == "page" || word == "sect" || word == "cell" || word == "row" || word == "nestcell") {
+        } else if (keyword == Keyword::Paragraph || keyword == Keyword::Page || keyword == Keyword::Cell
+                   || keyword == Keyword::Row || keyword == Keyword::NestedCell) {
             break;
         }
     }
-    m_lookAhead.end = scanner.position();
+    m_lookAhead.end = tokens.position();
     return m_lookAhead.list || (listed && !m_lookAhead.reset);
 }
 

@@ -180,8 +180,10 @@ void Reader::emitByte(std::uint8_t byte)
         --m_skip;
         return;
     }
-    if (m_state.destination == Destination::Picture)
+    if (m_state.destination >= kFirstUndecoded) [[unlikely]] {
+        takeDestinationByte(byte);
         return;
+    }
     const CodePage& page = currentCodePage();
     if (page.doubleByte) {
         if (m_awaitingTrail) {
@@ -203,6 +205,15 @@ void Reader::emitByte(std::uint8_t byte)
         return;
     }
     emitChar((*page.table)[byte]);
+}
+
+// A byte of a destination that does not decode it here: a picture's, whose data is its hex
+// digits, is dropped; a reader of bytes decodes them itself.
+void Reader::takeDestinationByte(std::uint8_t byte)
+{
+    DestinationReader* reader = destinationReader();
+    if (reader != nullptr && reader->readsBytes())
+        reader->byte(byte);
 }
 
 // A character written as a control symbol still counts as one fallback character of a \uN.

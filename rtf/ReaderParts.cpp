@@ -5,55 +5,11 @@
 // them (see DocumentParts.h).
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace rtf {
 
 namespace {
-
-bool isLetter(char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
-
-// The letters of the control word that ends at `end` (its delimiting space included).
-std::string wordBefore(const char* begin, const char* end)
-{
-    const char* position = end;
-    if (position > begin && position[-1] == ' ')
-        --position;
-    while (position > begin && (std::isdigit(static_cast<unsigned char>(position[-1])) || position[-1] == '-'))
-        --position;
-    const char* const last = position;
-    while (position > begin && isLetter(position[-1]))
-        --position;
-    return std::string(position, last);
-}
-
-// Where the bytes of a \bin word that starts at `position` begin, or 0 when there is none.
-std::size_t binaryData(std::string_view rtf, std::size_t position)
-{
-    if (rtf.substr(position, 4) != "\\bin")
-        return 0;
-    std::size_t end = position + 4;
-    if (end < rtf.size() && rtf[end] == '-')
-        ++end;
-    while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9')
-        ++end;
-    if (end < rtf.size() && isLetter(rtf[end]))
-        return 0; // a longer word
-    return end < rtf.size() && rtf[end] == ' ' ? end + 1 : end;
-}
-
-// The number of bytes of the \bin word at `position`, negative counts as none.
-std::size_t binaryLength(std::string_view rtf, std::size_t position)
-{
-    std::size_t digit = position + 4;
-    if (digit < rtf.size() && rtf[digit] == '-')
-        return 0;
-    std::size_t length = 0;
-    for (; digit < rtf.size() && rtf[digit] >= '0' && rtf[digit] <= '9'; ++digit)
-        length = std::min<std::size_t>(length * 10 + std::size_t(rtf[digit] - '0'), rtf.size());
-    return length;
-}
 
 // The information's text in the code page `page` reads it with, as Unicode words: the writer's
 // files are read in Windows-1252. A character stands in a group of its own with \uc1, so that its
@@ -93,11 +49,15 @@ std::string inUnicode(std::string_view rtf, const std::array<char16_t, 256>& pag
                 position += 3;
             } else if (static_cast<unsigned char>(rtf[position + 1]) >= 0x80) {
                 ++position; // a symbol no reader knows, left out as the writer leaves it out
-            } else if (const std::size_t data = binaryData(rtf, position); data != 0) {
-                // \binN and its bytes stand as they are: they are no text of the code page.
-                const std::size_t end = std::min(rtf.size(), data + binaryLength(rtf, position));
-                result.append(rtf.substr(position, end - position));
-                position = end - 1;
+            } else if (lexer::isLetter(static_cast<unsigned char>(rtf[position + 1]))) {
+                // A word stands as it is, and \binN with its bytes: they are no text of the code page.
+                const char* const end = rtf.data() + rtf.size();
+                lexer::ControlWord word;
+                lexer::scanWord(rtf.data() + position + 1, end, word);
+                const char* const past = word.keyword == Keyword::Binary ? lexer::binaryEnd(word.end, end, word.parameter) : word.end;
+                const auto length = static_cast<std::size_t>(past - (rtf.data() + position));
+                result.append(rtf.substr(position, length));
+                position += length - 1;
             } else {
                 result.push_back('\\');
                 result.push_back(rtf[++position]);
@@ -155,27 +115,41 @@ bool Reader::applyPageWord(const Word& word)
 }
 
 namespace {
+
 // A note group is an endnote's when \ftnalt is among its own words (Word writes it first).
 bool isEndnote(std::string_view rtf)
 {
-    int depth = 0;
-    for (std::size_t at = 0; at < rtf.size(); ++at) {
-        const char c = rtf[at];
-        if (c == '{') {
+    lexer::Tokens tokens(rtf.data(), rtf.data() + rtf.size());
+    std::size_t depth = 0;
+    for (lexer::Tokens::Token token = tokens.next(); token.kind != lexer::Tokens::Kind::End; token = tokens.next()) {
+        if (token.kind == lexer::Tokens::Kind::Open) {
             ++depth;
-        } else if (c == '}') {
-            if (--depth < 0)
+        } else if (token.kind == lexer::Tokens::Kind::Close) {
+            if (depth-- == 0)
                 return false;
-        } else if (c == '\\' && at + 1 < rtf.size()) {
-            if (depth == 0 && rtf.compare(at + 1, 6, "ftnalt") == 0
-                && (at + 7 == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[at + 7]))))
-                return true;
-            if (!std::isalpha(static_cast<unsigned char>(rtf[at + 1])))
-                ++at; // an escaped character: \{, \} or a backslash
+        } else if (token.kind == lexer::Tokens::Kind::Word && depth == 0 && token.word.keyword == Keyword::Endnote) {
+            return true;
         }
     }
     return false;
 }
+
+// The word of a header or footer, as the model keeps it.
+std::string headerWord(Keyword keyword)
+{
+    switch (keyword) {
+    case Keyword::Header: return "header";
+    case Keyword::HeaderLeft: return "headerl";
+    case Keyword::HeaderRight: return "headerr";
+    case Keyword::HeaderFirst: return "headerf";
+    case Keyword::Footer: return "footer";
+    case Keyword::FooterLeft: return "footerl";
+    case Keyword::FooterRight: return "footerr";
+    case Keyword::FooterFirst: return "footerf";
+    default: return {};
+    }
+}
+
 } // namespace
 
 // The group of the information, a header or footer, or a note, from past its word to its '}',
@@ -189,7 +163,7 @@ void Reader::keepGroup(Keyword keyword)
     const bool inText = m_state.destination == Destination::Text;
     const int unicodeSkip = m_state.unicodeSkip;
     const std::size_t textLength = m_builder.length();
-    std::string word = keyword == Keyword::HeaderFooter ? wordBefore(m_begin, from) : std::string();
+    std::string word = headerWord(keyword);
     skipGroup();
     if (!inText || depth() >= before || m_position <= from)
         return;
@@ -205,14 +179,7 @@ void Reader::keepGroup(Keyword keyword)
             parts.info = page.doubleByte || page.number == 1252 ? std::move(rtf) : inUnicode(rtf, *page.table);
         }
         break;
-    case Keyword::HeaderFooter:
-        if ((word.starts_with("header") || word.starts_with("footer")) && word.size() <= 7
-            && parts.headers.size() < kMaxHeaders
-            && std::none_of(parts.headers.begin(), parts.headers.end(),
-                            [&word](const HeaderFooter& kept) { return kept.word == word; }))
-            parts.headers.push_back(HeaderFooter{std::move(word), std::move(rtf)});
-        break;
-    default: {
+    case Keyword::Footnote: {
         if (m_markEnd > m_markStart && m_markEnd == textLength && m_pending == Pending::None && isEndnote(rtf))
             markEndnote();
         if (parts.notes.size() >= kMaxNotes)
@@ -235,6 +202,13 @@ void Reader::keepGroup(Keyword keyword)
         parts.notes.push_back(std::move(note));
         break;
     }
+    default:
+        // A header or a footer.
+        if (parts.headers.size() < kMaxHeaders
+            && std::none_of(parts.headers.begin(), parts.headers.end(),
+                            [&word](const HeaderFooter& kept) { return kept.word == word; }))
+            parts.headers.push_back(HeaderFooter{std::move(word), std::move(rtf)});
+        break;
     }
     m_markStart = m_markEnd = 0;
 }

@@ -9,11 +9,9 @@
 
 namespace rtf {
 
-// The reader's hard caps, so that any input is read in time and memory in proportion to its size.
+// The reader's hard caps, so that any input is read in time and memory in proportion to its size
+// (those of control words are the lexer's, in Lexer.h; lengths are clamped to kMaxTwips).
 inline constexpr std::size_t kMaxGroupDepth = 1024;         ///< deeper groups share their parent's state
-inline constexpr std::size_t kMaxWordLength = 32;           ///< longer control words are ignored
-inline constexpr std::int64_t kMaxParameter = 2147483647;   ///< control word parameters saturate here
-inline constexpr int kMaxTwips = 1'000'000;                 ///< lengths are clamped to +/- this
 inline constexpr int kMaxHalfPoints = 3276;                 ///< the largest font size Word offers, 1638 pt
 inline constexpr int kMaxLetterSpacing = 31680;             ///< twips of \expnd, Word's 1584 pt either way
 inline constexpr int kRaisedBy = 4 + kMaxHalfPoints;        ///< CharState::vertical of text neither raised nor lowered by \up
@@ -28,11 +26,18 @@ enum class Destination : std::uint8_t {
     FontTable,        ///< face names of \fonttbl entries
     ColorTable,       ///< only the ';' that ends each \colortbl entry
     FieldInstruction, ///< \fldinst: collected, then parsed for a HYPERLINK or SYMBOL field
-    Picture,          ///< hex digits (or \bin bytes) of a \pict
     StyleSheet,       ///< the \stylesheet's entries: their numbers, what they are based on, their words
     UnicodePair,      ///< \upr: its ANSI half is skipped, its \ud half read where the \upr stands
+    // From here on the bytes of the text are not read in a code page where they stand (see Reader::emitByte).
+    Picture,          ///< hex digits (or \bin bytes) of a \pict
+    ListTable,        ///< \listtable: each \list's levels
+    ListOverrides,    ///< \listoverridetable: the lists of the model, each a list of the table with its overrides
+    Numbering,        ///< \pn: the numbering of the paragraph, in the words of Word 6
 };
-inline constexpr std::size_t kDestinationCount = static_cast<std::size_t>(Destination::UnicodePair) + 1;
+inline constexpr std::size_t kDestinationCount = static_cast<std::size_t>(Destination::Numbering) + 1;
+/// The first destination whose text's bytes are not decoded where they stand: a picture's, or
+/// those its reader decodes when it knows their code page (DestinationReader::TextForm::Bytes).
+inline constexpr Destination kFirstUndecoded = Destination::Picture;
 
 /// Which face a \f or \af sets: \loch, \hich and \dbch name the kind of text that follows. The
 /// slots from High on hold associated faces.

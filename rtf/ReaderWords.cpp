@@ -15,8 +15,8 @@ namespace {
 using unicode::kReplacement;
 
 // The characters that a word stands for.
-constexpr std::array<char16_t, 256> kSymbolWords = [] {
-    std::array<char16_t, 256> table{};
+constexpr std::array<char16_t, kKeywordCount> kSymbolWords = [] {
+    std::array<char16_t, kKeywordCount> table{};
     const auto set = [&table](Keyword keyword, char16_t character) { table[static_cast<std::size_t>(keyword)] = character; };
     set(Keyword::EmDash, u'\u2014');
     set(Keyword::EnDash, u'\u2013');
@@ -37,11 +37,15 @@ constexpr std::array<char16_t, 256> kSymbolWords = [] {
 
 // What kind of word each keyword is, so that a word goes straight to the code of its kind.
 enum class WordKind : std::uint8_t {
-    Destination, Character, Paragraph, Symbol, Unicode, Break, Layout, Document, Font, Style, Note, Table, Ignored
+    Destination, Character, Paragraph, Symbol, Unicode, Syntax, Break, Layout, Document, Font, Style, Note, Table, Ignored,
+    Stray
 };
 
-constexpr std::array<WordKind, 256> kWordKinds = [] {
-    std::array<WordKind, 256> table{};
+/// \u, \uc and \bin: the words of the syntax, which are the reader's in every destination.
+constexpr bool isSyntax(WordKind kind) { return kind == WordKind::Unicode || kind == WordKind::Syntax; }
+
+constexpr std::array<WordKind, kKeywordCount> kWordKinds = [] {
+    std::array<WordKind, kKeywordCount> table{};
     const auto set = [&table](WordKind kind, std::initializer_list<Keyword> keywords) {
         for (const Keyword keyword : keywords)
             table[static_cast<std::size_t>(keyword)] = kind;
@@ -63,14 +67,15 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
     set(WordKind::Layout, {Keyword::ParagraphDefaults, Keyword::TabPosition, Keyword::BarTab, Keyword::TabCenter,
                            Keyword::TabRight, Keyword::TabDecimal});
     set(WordKind::Document, {Keyword::Unknown, Keyword::Rtf, Keyword::Ansi, Keyword::Mac, Keyword::Pc, Keyword::Pca,
-                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::UnicodeSkip, Keyword::Binary,
-                             Keyword::DefaultTab,
+                             Keyword::AnsiCodePage, Keyword::DefaultFont, Keyword::DefaultTab,
                              Keyword::PaperWidth, Keyword::PaperHeight, Keyword::MarginLeft, Keyword::MarginRight,
                              Keyword::MarginTop, Keyword::MarginBottom, Keyword::Gutter, Keyword::Landscape,
                              Keyword::SectionPaperWidth, Keyword::SectionPaperHeight, Keyword::SectionMarginLeft,
                              Keyword::SectionMarginRight, Keyword::SectionMarginTop, Keyword::SectionMarginBottom,
                              Keyword::SectionGutter, Keyword::SectionLandscape});
+    // The words of the text's syntax, the same in every destination.
     set(WordKind::Unicode, {Keyword::Unicode});
+    set(WordKind::Syntax, {Keyword::UnicodeSkip, Keyword::Binary});
     // The words of a table or a picture mean nothing outside it, where their destination's reader does not see them.
     set(WordKind::Ignored, {Keyword::FontCharset, Keyword::FontPitch, Keyword::FontNil, Keyword::FontRoman,
                             Keyword::FontSwiss, Keyword::FontModern, Keyword::FontScript, Keyword::FontDecor,
@@ -81,6 +86,13 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
                             Keyword::DibBlip, Keyword::BitmapBlip, Keyword::MacPictBlip, Keyword::Os2MetafileBlip,
                             Keyword::PictureCropLeft, Keyword::PictureCropRight, Keyword::PictureCropTop,
                             Keyword::PictureCropBottom});
+    // The words inside the list tables and \pn, met outside them: as words the reader does not know.
+    set(WordKind::Stray, {Keyword::ListId, Keyword::OverrideLevel, Keyword::OverrideStart, Keyword::LevelFormat,
+                          Keyword::LevelStart, Keyword::LevelText, Keyword::LevelMarker, Keyword::NumberingBefore,
+                          Keyword::NumberingAfter, Keyword::NumberingBody, Keyword::NumberingBullet,
+                          Keyword::NumberingContinue, Keyword::NumberingLevel, Keyword::NumberingDecimal,
+                          Keyword::NumberingUpperLetter, Keyword::NumberingLowerLetter, Keyword::NumberingUpperRoman,
+                          Keyword::NumberingLowerRoman, Keyword::NumberingStart, Keyword::NumberingFont});
     set(WordKind::Font, {Keyword::Plain, Keyword::LowAnsiFonts, Keyword::HighAnsiFonts, Keyword::DoubleByteFonts,
                          Keyword::LeftToRightRun, Keyword::RightToLeftRun, Keyword::AssociatedFont});
     set(WordKind::Style, {Keyword::ParagraphStyle, Keyword::CharacterStyle, Keyword::SectionStyle, Keyword::TableStyle,
@@ -100,7 +112,8 @@ constexpr std::array<WordKind, 256> kWordKinds = [] {
 } // namespace
 
 // A word the loop through the body did not take. The destination in force sees it first, then
-// the code of its kind.
+// the code of its kind; but for the words of the syntax, which are the reader's in every
+// destination, so that each reads its text's \u, \uc and \bin as the body does.
 void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
 {
     m_skip = 0;
@@ -111,18 +124,20 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
 
     // \* marks the next word as an ignorable destination: a word this reader does not know
     // takes the rest of its group with it; a known one is applied as usual, wherever the \* stood.
-    if (m_state.ignorable) {
+    const bool ignorable = m_state.ignorable;
+    if (ignorable) {
         m_state.ignorable = false;
         if (keyword == Keyword::Unknown) {
             skipGroup();
             return;
         }
     }
-    if (DestinationReader* reader = destinationReader()) {
+    const WordKind kind = kWordKinds[static_cast<std::size_t>(keyword)];
+    if (DestinationReader* reader = destinationReader(); reader != nullptr && !isSyntax(kind)) {
         if (reader->word(word))
             return;
     }
-    switch (kWordKinds[static_cast<std::size_t>(keyword)]) {
+    switch (kind) {
     case WordKind::Character:
         if (keyword == Keyword::Font && m_state.fontSlot >= FontSlot::High)
             applyFontWord(word);
@@ -150,6 +165,7 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
             m_skip = m_state.unicodeSkip;
         }
         break;
+    case WordKind::Syntax: applySyntaxWord(word); break;
     case WordKind::Break: applyBreak(keyword); break;
     case WordKind::Layout: applyLayoutWord(word); break;
     case WordKind::Document: applyDocumentWord(word); break;
@@ -159,6 +175,10 @@ void Reader::apply(Keyword keyword, bool hasParameter, int parameter)
     case WordKind::Table: applyTableWord(word); break;
     case WordKind::Destination: applyDestination(keyword); break;
     case WordKind::Ignored: break;
+    case WordKind::Stray:
+        if (ignorable)
+            skipGroup();
+        break;
     }
 }
 
@@ -258,23 +278,31 @@ bool Reader::applyDocumentWord(const Word& word)
         if (word.hasParameter && parameter > 0)
             m_document.defaultTab = std::min(parameter, kMaxTwips);
         return true;
-    case Keyword::UnicodeSkip:
-        m_state.unicodeSkip = word.hasParameter ? std::max(parameter, 0) : 1;
-        return true;
-    case Keyword::Binary: {
-        const auto available = static_cast<std::size_t>(m_end - m_position);
-        auto count = static_cast<std::size_t>(std::max(parameter, 0));
-        if (count > available) {
-            report(Problem::ShortBinary, "\\bin data runs past the end of the input");
-            count = available;
-        }
-        if (DestinationReader* reader = destinationReader())
-            reader->binary(std::string_view(m_position, count));
-        m_position += count;
-        return true;
-    }
     default:
         return applyPageWord(word);
+    }
+}
+
+// \uc, which holds to the end of its group; \bin, whose bytes the destination in force gets. (\uN,
+// a character whose fallback of \uc characters follows it, is apply's own.)
+void Reader::applySyntaxWord(const Word& word)
+{
+    const int parameter = word.parameter;
+    switch (word.keyword) {
+    case Keyword::UnicodeSkip:
+        m_state.unicodeSkip = word.hasParameter ? std::max(parameter, 0) : 1;
+        break;
+    case Keyword::Binary: {
+        const char* const end = lexer::binaryEnd(m_position, m_end, parameter);
+        if (parameter > m_end - m_position)
+            report(Problem::ShortBinary, "\\bin data runs past the end of the input");
+        if (DestinationReader* reader = destinationReader())
+            reader->binary(std::string_view(m_position, static_cast<std::size_t>(end - m_position)));
+        m_position = end;
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -528,17 +556,26 @@ void Reader::applyDestination(Keyword keyword)
     case Keyword::UnicodeHalf:
         break;
     case Keyword::ListTable:
+        enterDestination(Destination::ListTable);
+        break;
     case Keyword::ListOverrideTable:
-        readListTable(keyword == Keyword::ListOverrideTable);
+        enterDestination(Destination::ListOverrides);
         break;
     case Keyword::ParagraphNumbering:
-        readParagraphNumbering();
+        enterDestination(Destination::Numbering);
         break;
     case Keyword::ListText:
         readListText();
         break;
     case Keyword::Info:
-    case Keyword::HeaderFooter:
+    case Keyword::Header:
+    case Keyword::HeaderLeft:
+    case Keyword::HeaderRight:
+    case Keyword::HeaderFirst:
+    case Keyword::Footer:
+    case Keyword::FooterLeft:
+    case Keyword::FooterRight:
+    case Keyword::FooterFirst:
     case Keyword::Footnote:
         keepGroup(keyword);
         break;

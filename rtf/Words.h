@@ -35,7 +35,7 @@ struct CharWord {
     int value = 0;                   ///< for Fixed and Raise
 };
 
-using CharWordTable = std::array<CharWord, 256>;
+using CharWordTable = std::array<CharWord, kKeywordCount>;
 
 inline constexpr CharWordTable kCharWords = [] {
     CharWordTable table{};
@@ -123,19 +123,6 @@ inline int charWordValue(const CharWord& word, bool hasParameter, int parameter)
     }
     return 0;
 }
-
-/// The value of each hex digit, -1 for the other bytes.
-inline constexpr std::array<std::int8_t, 256> kHexDigits = [] {
-    std::array<std::int8_t, 256> table{};
-    table.fill(-1);
-    for (int digit = 0; digit < 10; ++digit)
-        table['0' + digit] = static_cast<std::int8_t>(digit);
-    for (int digit = 0; digit < 6; ++digit) {
-        table['a' + digit] = static_cast<std::int8_t>(10 + digit);
-        table['A' + digit] = static_cast<std::int8_t>(10 + digit);
-    }
-    return table;
-}();
 
 inline int clampTwips(int value) { return std::clamp(value, -kMaxTwips, kMaxTwips); }
 

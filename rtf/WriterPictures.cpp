@@ -1,7 +1,5 @@
 #include "WriterPictures.h"
 
-#include "ReaderState.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>

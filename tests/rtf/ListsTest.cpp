@@ -115,6 +115,33 @@ TEST(Lists, ReaderShowsTheListsLabelsAndKeepsThemOutOfTheText)
     }
 }
 
+// \uc holds to the end of its group, in the list table as in the body: neither a \uc2 inside one
+// level's \leveltext nor the document's \uc0 makes the next level's "◦." lose its "." to a fallback.
+TEST(Lists, UnicodeSkipHoldsToTheEndOfItsGroup)
+{
+    struct Case {
+        const char* behaviour;
+        std::string rtf;
+    };
+    const std::string second = level(23, "\\'02\\u9702 ?.", "");
+    const Case cases[] = {
+        {"a \\uc2 in the level before",
+         kHead + listTables(level(23, "\\uc2\\'01\\u8226 ab", "") + second) + item("x", "One") + item("x", "Two", 1) + "}"},
+        {"the document's \\uc0",
+         "{\\rtf1\\ansi\\uc0\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+             + listTables(level(23, "\\'01\\u8226 ", "") + level(23, "\\'02\\u9702 .", ""))
+             + item("x", "One") + item("x", "Two", 1) + "}"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.behaviour);
+        const rtf::Document document = read(test.rtf);
+        ASSERT_EQ(document.lists.size(), 1u);
+        EXPECT_EQ(document.lists[0].levels[0].text, u"\u2022");
+        EXPECT_EQ(document.lists[0].levels[1].text, u"\u25E6.");
+        EXPECT_EQ(rtf::visibleText(document), "•\tOne\n◦.\tTwo\n");
+    }
+}
+
 TEST(Lists, SavedListsKeepLevelsStartsAndIndents)
 {
     rtf::Document document = read(kHead + listTables(level(3, "\\'02\\'00.", "\\'01") + level(23, "\\'01\\'b7", "", "\\f1"),

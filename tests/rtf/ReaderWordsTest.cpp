@@ -68,8 +68,14 @@ std::string labelOf(const rtf::Document& document, std::size_t list, std::size_t
     if (document.lists.size() <= list)
         return "no list " + std::to_string(list);
     std::string label;
-    for (const char16_t unit : document.lists[list].levels[level].text)
-        label += unit < rtf::kListLevels ? "%" + std::to_string(unit + 1) : rtf::unicode::toUtf8(std::u16string(1, unit));
+    for (const char16_t unit : document.lists[list].levels[level].text) {
+        if (unit < rtf::kListLevels) {
+            label += '%';
+            label += std::to_string(unit + 1);
+        } else {
+            label += rtf::unicode::toUtf8(std::u16string(1, unit));
+        }
+    }
     return label;
 }
 

@@ -28,6 +28,16 @@ constexpr std::uint64_t packShort(std::string_view word)
     return packed;
 }
 
+// The next candidate multiplier of a search: splitmix64 of `state`, for well-mixed bits, made odd.
+constexpr std::uint64_t nextOddMultiplier(std::uint64_t& state)
+{
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t candidate = state;
+    candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ull;
+    candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
+    return (candidate ^ (candidate >> 31)) | 1;
+}
+
 // Tries odd multipliers from a fixed sequence until one sends every short keyword to a slot of
 // its own. With 8192 slots for about 300 words, one multiplier in some dozens does; the
 // static_assert below stops the build should a new keyword ever make the search fail.
@@ -37,12 +47,7 @@ constexpr ShortKeywordTable buildShortTable()
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     std::array<int, kSlots> claimedBy{};
     for (int attempt = 1; attempt <= 4096; ++attempt) {
-        // splitmix64, for well-mixed candidates.
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t candidate = state;
-        candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ull;
-        candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
-        candidate = (candidate ^ (candidate >> 31)) | 1;
+        const std::uint64_t candidate = nextOddMultiplier(state);
 
         // The candidate is tried on the slots' claims alone; the table is filled only for the one that works.
         bool collided = false;
@@ -130,11 +135,7 @@ constexpr LongKeywordTable buildLongTable()
 {
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
     for (int attempt = 1; attempt <= 4096; ++attempt) {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t candidate = state;
-        candidate = (candidate ^ (candidate >> 30)) * 0xBF58476D1CE4E5B9ull;
-        candidate = (candidate ^ (candidate >> 27)) * 0x94D049BB133111EBull;
-        candidate = (candidate ^ (candidate >> 31)) | 1;
+        const std::uint64_t candidate = nextOddMultiplier(state);
         LongKeywordTable table;
         table.multiplier = candidate;
         bool collided = false;

@@ -6,6 +6,7 @@
 #include "fonts/RaisedFonts.h"
 #include "Rtf.h"
 #include "bridge/RichTextBridge.h"
+#include "ShownEditor.h"
 #include "TRichEdit.h"
 
 #include <QApplication>
@@ -62,28 +63,6 @@ void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(&widget, &up);
 }
-
-// The editor as the program shows it, painted once its events are handled.
-struct ShownEditor {
-    ShownEditor()
-    {
-        editor.resize(533, 300);
-        editor.show();
-        editor.setFocus();
-        settle();
-    }
-
-    void settle()
-    {
-        QApplication::processEvents();
-        // A key may wait for the editor's work (a fill, a layout) while the window answers.
-        while (editor.busy())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        editor.viewport()->repaint();
-    }
-
-    TRichEdit editor;
-};
 
 // "casa mare " repeated: one line of words, as a log or minified data has it.
 QByteArray oneLine(qsizetype bytes)

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -172,13 +173,23 @@ bool decodableAsFarAsKnown(const QByteArray& file)
     return limit == 0 || qint64(size.width()) * size.height() * 4 <= limit;
 }
 
-// The frame of a picture the editor cannot draw, at the size the picture is shown.
+// The frame of a picture the editor cannot draw, at the size the picture is shown. Documents of
+// thousands of such pictures have them mostly of a few sizes, so the frames made last are shared.
 QImage frameOf(const rtf::Picture& picture)
 {
+    constexpr int kFramesKept = 64;
     const auto pixels = [](int twips) {
         return std::clamp(static_cast<int>(std::lround(RichTextBridge::pixelsFromTwips(twips))), 16, 2000);
     };
-    return frameImage(QSize(pixels(picture.widthTwips), pixels(picture.heightTwips)), labelOf(picture.format));
+    const QSize size(pixels(picture.widthTwips), pixels(picture.heightTwips));
+    const QString label = labelOf(picture.format);
+    const QString key = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(label);
+    thread_local QHash<QString, QImage> made;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    if (made.size() >= kFramesKept)
+        made.clear();
+    return *made.insert(key, frameImage(size, label));
 }
 
 // Qt's image handler decodes an image file resource at every paint and every measure, and

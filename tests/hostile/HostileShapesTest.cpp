@@ -113,7 +113,7 @@ double idleShare()
     return (processorSeconds() - start) / (kIdleMs / 1000.0);
 }
 
-// The file shown as the program opens it, through its Open command.
+// Opens a file as a person does, its name typed in the Open dialog.
 void openThroughCommand(const QString& fileName)
 {
     answerNextModal([&](QWidget* dialog) {
@@ -125,6 +125,7 @@ void openThroughCommand(const QString& fileName)
     settle();
 }
 
+// Saves as a person does, the name typed in the Save dialog.
 void saveThroughCommand(const QString& fileName)
 {
     answerNextModal([&](QWidget* dialog) {

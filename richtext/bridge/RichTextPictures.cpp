@@ -155,11 +155,15 @@ std::optional<rtf::Picture> atPixelSize(rtf::Picture picture, QSize size)
     return picture;
 }
 
-// Whether Qt decodes `file` as far as can be told without decoding it: its kind is known, its
-// header gives its size, and the image fits in the memory Qt allows one. A file cut short in its
-// data passes, and is found out when first drawn.
+// Whether Qt decodes `file`: a small file is decoded to know, which takes a fraction of a
+// millisecond; of a larger one, as far as can be told without decoding it: its kind is known,
+// its header gives its size, and the image fits in the memory Qt allows one. A large file cut
+// short in its data passes, and is found out when first drawn in the layout on demand.
 bool decodableAsFarAsKnown(const QByteArray& file)
 {
+    constexpr qsizetype kDecodedToKnow = 64 * 1024;
+    if (file.size() <= kDecodedToKnow)
+        return !QImage::fromData(file).isNull();
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);

@@ -32,6 +32,23 @@ QByteArray wholePng(QSize size)
     return png;
 }
 
+// A PNG of pixels that do not compress, so that its file is as large as its image.
+QByteArray noisePng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            state = state * 1103515245u + 12345u;
+            image.setPixel(x, y, state >> 8);
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 // A PNG whose header gives `width` by `height` pixels over the data of one pixel.
 QByteArray pngHeaderOnly(quint32 width, quint32 height)
 {
@@ -69,6 +86,7 @@ enum class Layout { Qt, OnDemand };
 TEST(UndecodablePictures, AreTriedOnceShownAsTheirFrameAndKeptAsTheyCame)
 {
     const QByteArray whole = wholePng(QSize(4, 4));
+    const QByteArray large = noisePng(QSize(200, 200));
     const struct {
         const char* name;
         QByteArray file;
@@ -77,8 +95,9 @@ TEST(UndecodablePictures, AreTriedOnceShownAsTheirFrameAndKeptAsTheyCame)
         {"a PNG cut short in its header", whole.left(17), {Layout::Qt, Layout::OnDemand}},
         {"a PNG too large to decode", pngHeaderOnly(60000, 60000), {Layout::Qt, Layout::OnDemand}},
         {"a JPEG of its start only", QByteArray::fromHex("ffd8ffe0"), {Layout::Qt, Layout::OnDemand}},
+        {"a small PNG cut short in its data", whole.left(whole.indexOf("IDAT") + 8), {Layout::Qt, Layout::OnDemand}},
         // Found out only by decoding it, which the layout on demand does before Qt's handler.
-        {"a PNG cut short in its data", whole.left(whole.indexOf("IDAT") + 8), {Layout::OnDemand}},
+        {"a large PNG cut short in its data", large.left(large.size() - 100), {Layout::OnDemand}},
     };
     for (const auto& row : cases) {
         for (const Layout layout : row.layouts) {

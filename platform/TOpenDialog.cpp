@@ -3,15 +3,23 @@
 #include "SysUtils.h"
 #include "WindowPlacement.h"
 
+#include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -82,6 +90,183 @@ QString withFileSystemBytes(const QString& chosen)
         path.append(bytes);
     }
     return decodeFileName(path.join('/'));
+}
+
+// Qt's file model never lists a name that is not UTF-8: its directory reading passes over any
+// name it cannot decode to the same bytes. The dialog's views see the model through this proxy,
+// which adds such names of the folder shown after the model's own rows, as Qt decodes them (with
+// U+FFFD). A row added has no entry in the model; its path, which the dialog reads when it is
+// chosen, is taken back to the file's bytes as a path typed with U+FFFD is (withFileSystemBytes).
+class NamesNotUtf8 : public QIdentityProxyModel {
+public:
+    explicit NamesNotUtf8(QFileDialog& dialog)
+        : QIdentityProxyModel(&dialog)
+        , m_dialog(dialog)
+    {
+    }
+
+    /// Lists the names of the folder the dialog shows that its model passes over, under the
+    /// model's name filters; called whenever either changes.
+    void listFolder()
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return;
+        if (!m_names.isEmpty()) {
+            const int first = sourceModel()->rowCount(m_folder);
+            beginRemoveRows(mapFromSource(m_folder), first, first + int(m_names.size()) - 1);
+            m_names.clear();
+            endRemoveRows();
+        }
+        const QString path = m_dialog.directory().absolutePath();
+        m_folder = files->index(path);
+        m_folderPath = path;
+        const QStringList names = undecodedNames(path, files->nameFilters(), files->filter());
+        if (names.isEmpty())
+            return;
+        const int first = sourceModel()->rowCount(m_folder);
+        beginInsertRows(mapFromSource(m_folder), first, first + int(names.size()) - 1);
+        m_names = names;
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        if (isAdded(parent))
+            return 0;
+        return QIdentityProxyModel::rowCount(parent) + (isFolder(parent) ? int(m_names.size()) : 0);
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
+    {
+        if (isFolder(parent) && row >= sourceModel()->rowCount(m_folder)) {
+            if (row - sourceModel()->rowCount(m_folder) >= m_names.size() || column < 0 || column >= columnCount(parent))
+                return {};
+            return createIndex(row, column, &m_marker);
+        }
+        return QIdentityProxyModel::index(row, column, parent);
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        return isAdded(child) ? mapFromSource(m_folder) : QIdentityProxyModel::parent(child);
+    }
+
+    QModelIndex sibling(int row, int column, const QModelIndex& index) const override
+    {
+        return isAdded(index) ? this->index(row, column, parent(index)) : QIdentityProxyModel::sibling(row, column, index);
+    }
+
+    bool hasChildren(const QModelIndex& parent = {}) const override
+    {
+        // The model's own answer for a folder it has not read yet is that it has: the view then reads it.
+        return !isAdded(parent) && (QIdentityProxyModel::hasChildren(parent) || (isFolder(parent) && !m_names.isEmpty()));
+    }
+
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override
+    {
+        return isAdded(proxyIndex) ? QModelIndex() : QIdentityProxyModel::mapToSource(proxyIndex);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (isAdded(index))
+            return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        return QIdentityProxyModel::flags(index);
+    }
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        if (!isAdded(index))
+            return QIdentityProxyModel::data(index, role);
+        const QString name = m_names.value(index.row() - sourceModel()->rowCount(m_folder));
+        if (index.column() != 0)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+        case QFileSystemModel::FileNameRole:
+            return name;
+        case QFileSystemModel::FilePathRole:
+            return m_folderPath == QLatin1String("/") ? m_folderPath + name : m_folderPath + QLatin1Char('/') + name;
+        case Qt::DecorationRole:
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()); files && files->iconProvider())
+                return files->iconProvider()->icon(QAbstractFileIconProvider::File);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    /// The name a row shows when the model passes over it; empty for the model's own rows.
+    QString addedName(const QModelIndex& index) const
+    {
+        return isAdded(index) ? data(index).toString() : QString();
+    }
+
+private:
+    bool isAdded(const QModelIndex& index) const { return index.isValid() && index.internalPointer() == &m_marker; }
+    bool isFolder(const QModelIndex& index) const
+    {
+        return !isAdded(index) && m_folder.isValid() && index.column() <= 0 && mapToSource(index) == m_folder;
+    }
+
+    // The names in `path` that do not come back from Qt's decoding as the same bytes, as Qt
+    // decodes them, that `patterns` take in; hidden ones only when `filters` show hidden files.
+    static QStringList undecodedNames(const QString& path, const QStringList& patterns, QDir::Filters filters)
+    {
+        QList<QRegularExpression> matchers;
+        for (const QString& pattern : patterns)
+            matchers.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
+        QStringList names;
+        DIR* listing = ::opendir(encodeFileName(path).constData());
+        if (!listing)
+            return names;
+        while (const dirent* entry = ::readdir(listing)) {
+            const QByteArray bytes(entry->d_name);
+            const QString shown = QFile::decodeName(bytes);
+            if (QFile::encodeName(shown) == bytes || (bytes.startsWith('.') && !(filters & QDir::Hidden)))
+                continue;
+            if (entry->d_type == DT_DIR || !(filters & QDir::Files))
+                continue;
+            const bool matches = matchers.isEmpty()
+                || std::any_of(matchers.cbegin(), matchers.cend(), [&](const QRegularExpression& matcher) { return matcher.match(shown).hasMatch(); });
+            if (matches)
+                names.append(shown);
+        }
+        ::closedir(listing);
+        names.sort();
+        return names;
+    }
+
+    QFileDialog& m_dialog;
+    QPersistentModelIndex m_folder; // the folder shown, in the model
+    QString m_folderPath;
+    QStringList m_names;    // its names the model passes over, the rows after the model's own
+    const char m_marker = 0; // the internal pointer of the rows added
+};
+
+void listNamesNotUtf8(QFileDialog& dialog)
+{
+    auto* names = new NamesNotUtf8(dialog);
+    dialog.setProxyModel(names);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, names, &NamesNotUtf8::listFolder);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, names, &NamesNotUtf8::listFolder);
+    if (auto* files = qobject_cast<QFileSystemModel*>(names->sourceModel()))
+        QObject::connect(files, &QFileSystemModel::rootPathChanged, names, &NamesNotUtf8::listFolder);
+    // Qt's dialog names a chosen row in the name field unless the model takes it for a folder,
+    // as it takes any row it has no entry for. Only a choice in the view selects an added row
+    // (what is typed selects through the model), so no name being typed is overwritten.
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (view && field) {
+        QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, names, [names, view, field] {
+            const QModelIndexList chosen = view->selectionModel()->selectedRows();
+            if (chosen.size() == 1 && !names->addedName(chosen.front()).isEmpty())
+                field->setText(names->addedName(chosen.front()));
+        });
+    }
+    names->listFolder();
 }
 
 // The name as the dialog shows it: escaped bytes as U+FFFD.
@@ -156,6 +341,7 @@ bool TFileDialog::Execute()
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[FilterIndex - 1]);
+    listNamesNotUtf8(dialog);
     if (m_mode == Mode::Save)
         keepNameAcrossFilters(dialog);
     const QString offeredName = shownName(FileName);

@@ -2,9 +2,17 @@
 
 #include "bridge/Units.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QHash>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
+#include <QSet>
+#include <QTextDocument>
 #include <QTextImageFormat>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdint>
@@ -109,6 +117,8 @@ QString labelOf(rtf::PictureFormat format)
     case rtf::PictureFormat::Wmf: return QStringLiteral("WMF");
     case rtf::PictureFormat::MacPict: return QStringLiteral("PICT");
     case rtf::PictureFormat::Os2Metafile: return QStringLiteral("MET");
+    case rtf::PictureFormat::Png: return QStringLiteral("PNG");
+    case rtf::PictureFormat::Jpeg: return QStringLiteral("JPEG");
     default: return QStringLiteral("BMP");
     }
 }
@@ -145,7 +155,120 @@ std::optional<rtf::Picture> atPixelSize(rtf::Picture picture, QSize size)
     return picture;
 }
 
+// Whether Qt decodes `file`: a small file is decoded to know, which takes a fraction of a
+// millisecond; of a larger one, as far as can be told without decoding it: its kind is known,
+// its header gives its size, and the image fits in the memory Qt allows one. A large file cut
+// short in its data passes, and is found out when first drawn in the layout on demand.
+bool decodableAsFarAsKnown(const QByteArray& file)
+{
+    constexpr qsizetype kDecodedToKnow = 64 * 1024;
+    if (file.size() <= kDecodedToKnow)
+        return !QImage::fromData(file).isNull();
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    if (size.isEmpty())
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return limit == 0 || qint64(size.width()) * size.height() * 4 <= limit;
+}
+
+// The frame of a picture the editor cannot draw, at the size the picture is shown. Documents of
+// thousands of such pictures have them mostly of a few sizes, so the frames made last are shared.
+QImage frameOf(const rtf::Picture& picture)
+{
+    constexpr int kFramesKept = 64;
+    const auto pixels = [](int twips) {
+        return std::clamp(static_cast<int>(std::lround(RichTextBridge::pixelsFromTwips(twips))), 16, 2000);
+    };
+    const QSize size(pixels(picture.widthTwips), pixels(picture.heightTwips));
+    const QString label = labelOf(picture.format);
+    const QString key = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(label);
+    thread_local QHash<QString, QImage> made;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    if (made.size() >= kFramesKept)
+        made.clear();
+    return *made.insert(key, frameImage(size, label));
+}
+
+// Qt's image handler decodes an image file resource at every paint and every measure, and
+// caches nothing when the decoding fails: a document of thousands of such pictures kept a core
+// busy. This one decodes each file once first; the files that cannot be decoded become their
+// frames in the document, which Qt's handler then draws as it finds them.
+class DecodedOnce : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    DecodedOnce(QObject* drawing, QObject* parent)
+        : QObject(parent)
+        , m_drawing(qobject_cast<QTextObjectInterface*>(drawing))
+    {
+        Q_ASSERT(m_drawing);
+    }
+
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override
+    {
+        // Qt's handler reads the image for its size only where the format lacks one or the layout
+        // draws on a device of its own; a picture not shown is not decoded for nothing.
+        const bool readsImage = !format.hasProperty(QTextFormat::ImageWidth) || !format.hasProperty(QTextFormat::ImageHeight)
+            || document->documentLayout()->paintDevice();
+        if (readsImage)
+            decode(document, format.toImageFormat());
+        return m_drawing->intrinsicSize(document, position, format);
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override
+    {
+        decode(document, format.toImageFormat());
+        m_drawing->drawObject(painter, rect, document, position, format);
+    }
+
+private:
+    void decode(QTextDocument* document, const QTextImageFormat& format)
+    {
+        const QString name = format.name();
+        if (name.isEmpty() || m_decodable.contains(name))
+            return;
+        const QUrl url(name);
+        const QVariant resource = document->resource(QTextDocument::ImageResource, url);
+        if (resource.userType() != QMetaType::QByteArray)
+            return;
+        // Kept as the file it is, as Qt's handler wants it: a decoded copy would be held as
+        // well as the bytes, which Save and the clipboard read.
+        if (!QImage::fromData(resource.toByteArray()).isNull()) {
+            m_decodable.insert(name);
+            return;
+        }
+        QImage frame;
+        if (const std::shared_ptr<const rtf::Picture> model = modelOf(format)) {
+            frame = frameOf(*model);
+        } else {
+            const QSize size(std::clamp(qRound(format.width()), 16, 2000), std::clamp(qRound(format.height()), 16, 2000));
+            frame = frameImage(size, QString());
+        }
+        // Qt's handler draws a pixmap in the program's thread and would make one at every paint.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            document->addResource(QTextDocument::ImageResource, url, QPixmap::fromImage(frame));
+        else
+            document->addResource(QTextDocument::ImageResource, url, frame);
+    }
+
+    QTextObjectInterface* m_drawing;
+    QSet<QString> m_decodable; // the pictures whose files Qt's handler decodes, by name
+};
+
 } // namespace
+
+QObject* decodingOnce(QObject* drawing, QObject* parent)
+{
+    return new DecodedOnce(drawing, parent);
+}
 
 bool showsImage(const rtf::Picture& picture)
 {
@@ -156,18 +279,20 @@ QVariant shownResource(const rtf::Picture& picture, const QByteArray& bytes)
 {
     if (const rtf::Picture* drawn = drawnPicture(picture)) {
         const bool crops = drawn->cropLeft > 0 || drawn->cropRight > 0 || drawn->cropTop > 0 || drawn->cropBottom > 0;
-        // PNG and JPEG as they are: Qt decodes them when first painted.
-        if (!crops && (drawn->format == rtf::PictureFormat::Png || drawn->format == rtf::PictureFormat::Jpeg))
-            return drawn == &picture ? bytes : bytesOf(*drawn);
+        // PNG and JPEG as they are: Qt decodes them when painted. Qt keeps no note of a file it
+        // failed to decode and tries again at every paint, so one it cannot is shown as its frame.
+        if (!crops && (drawn->format == rtf::PictureFormat::Png || drawn->format == rtf::PictureFormat::Jpeg)) {
+            const QByteArray file = drawn == &picture ? bytes : bytesOf(*drawn);
+            if (decodableAsFarAsKnown(file))
+                return file;
+            return frameOf(picture);
+        }
         const QByteArray file = *imageFile(*drawn);
         const QImage image = QImage::fromData(file);
         if (!image.isNull())
             return crops ? cropped(image, *drawn) : image;
     }
-    const auto pixels = [](int twips) {
-        return std::clamp(static_cast<int>(std::lround(RichTextBridge::pixelsFromTwips(twips))), 16, 2000);
-    };
-    return frameImage(QSize(pixels(picture.widthTwips), pixels(picture.heightTwips)), labelOf(picture.format));
+    return frameOf(picture);
 }
 
 QImage frameImage(QSize size, const QString& label)
@@ -273,6 +398,8 @@ QString dataUrlOf(const QVariant& resource)
         QImage image;
         if (resource.userType() == QMetaType::QImage)
             image = resource.value<QImage>();
+        else if (resource.userType() == QMetaType::QPixmap)
+            image = resource.value<QPixmap>().toImage();
         else if (resource.userType() == QMetaType::QByteArray)
             image = QImage::fromData(resource.toByteArray());
         if (image.isNull())
@@ -287,3 +414,5 @@ QString dataUrlOf(const QVariant& resource)
 }
 
 } // namespace RichTextPictures
+
+#include "RichTextPictures.moc"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QTextImageFormat;
 
 namespace RichTextPictures {
@@ -32,6 +33,12 @@ bool showsImage(const rtf::Picture& picture);
 
 /// The grey frame with a mark that stands for a picture the editor cannot draw, of `size` pixels.
 QImage frameImage(QSize size, const QString& label);
+
+/// A handler of a layout's pictures that draws them through Qt's handler `drawing` (a
+/// QTextObjectInterface), having first decoded each picture's image file once: a file that cannot
+/// be decoded is replaced in its document by the picture's frame, so that neither a paint nor a
+/// layout tries it again. Owned by `parent`.
+QObject* decodingOnce(QObject* drawing, QObject* parent);
 
 /// The model picture an image format carries, if it carries one.
 std::shared_ptr<const rtf::Picture> modelOf(const QTextImageFormat& format);

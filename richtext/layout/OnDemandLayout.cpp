@@ -1,5 +1,7 @@
 #include "layout/OnDemandLayout.h"
 
+#include "bridge/RichTextPictures.h"
+
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHash>
@@ -32,10 +34,10 @@ OnDemandLayout::OnDemandLayout(QTextDocument* document)
     , m_imageSource(std::make_unique<QTextDocument>())
 {
     // Pictures are drawn by Qt's own handler, the one its layout is made with (QtAssumptionsTest:
-    // "Qt's own layout draws pictures with a handler that is a QObject").
+    // "Qt's own layout draws pictures with a handler that is a QObject"), each file decoded once.
     if (QTextObjectInterface* images = m_imageSource->documentLayout()->handlerForObject(QTextFormat::ImageObject))
         if (auto* component = dynamic_cast<QObject*>(images))
-            registerHandler(QTextFormat::ImageObject, component);
+            registerHandler(QTextFormat::ImageObject, RichTextPictures::decodingOnce(component, this));
     // Read by an unwrapped QTextEdit, which lays out at no width while it is false (QtAssumptionsTest:
     // "an unwrapped QTextEdit gives a page width of 0 while its layout's contentHasAlignment is false").
     setProperty("contentHasAlignment", false);

@@ -10,9 +10,11 @@
 #include "Unit1.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -131,8 +133,7 @@ TEST_F(FileNameDialogs, NameThatIsNotUtf8IsOpenedAndSavedOver)
     writeBytes(odd, "{\\rtf1 nome strano\\par}");
     const QString shown = QString::fromUtf16(u"bad\xfffd\xfffd.zwx");
 
-    // Qt's dialog lists no name that is not UTF-8; a person types it as a file manager
-    // shows it, with U+FFFD for the two bytes.
+    // Typed as a file manager shows it, with U+FFFD for the two bytes.
     answerNextModal([&](QWidget* dialog) {
         qobject_cast<QFileDialog*>(dialog)->setDirectory(m_folder.path());
         typeName(dialog, shown);
@@ -162,4 +163,42 @@ TEST_F(FileNameDialogs, NameThatIsNotUtf8IsOpenedAndSavedOver)
     Form1->Salva1->Click();
     EXPECT_TRUE(bytesOf(odd).contains("ancora"));
     EXPECT_EQ(entriesOf(m_bytes), QByteArrayList{"bad\xff\xfe.zwx"});
+}
+
+TEST_F(FileNameDialogs, NameThatIsNotUtf8IsListedAndOpensFromTheList)
+{
+    const QByteArray odd = path("lista\xe8\xff.zwx");
+    writeBytes(odd, "{\\rtf1 scelto dall'elenco\\par}");
+    writeBytes(path("altro.zwx"), "{\\rtf1 un altro\\par}");
+    const QString shown = QString::fromUtf16(u"lista\xfffd\xfffd.zwx");
+
+    QStringList listed;
+    answerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        dialog->setDirectory(m_folder.path());
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        // Qt's file model reads the folder in a thread of its own.
+        const QString folderName = QFileInfo(m_folder.path()).fileName();
+        eventually([&] { return view->rootIndex().data().toString() == folderName && view->model()->rowCount(view->rootIndex()) >= 2; }, 3000);
+        const QModelIndex root = view->rootIndex();
+        QModelIndex chosen;
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex entry = view->model()->index(row, 0, root);
+            listed << entry.data().toString();
+            if (entry.data().toString() == shown)
+                chosen = entry;
+        }
+        if (!chosen.isValid()) {
+            dialog->reject();
+            return;
+        }
+        view->scrollTo(chosen);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(chosen).center());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), shown) << "the name field names the choice";
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+    });
+    Form1->Apri1->Click();
+    EXPECT_TRUE(listed.contains(shown)) << qPrintable(listed.join(QLatin1String(", ")));
+    EXPECT_EQ(Form1->RichEdit1->toPlainText(), QStringLiteral("scelto dall'elenco"));
+    EXPECT_EQ(encodeFileName(Form1->OpenDialog1->FileName), odd);
 }

@@ -15,7 +15,8 @@ namespace CaretReveal {
 
 namespace {
 
-// How often the end's paragraph is looked at; Qt's own layout steps come every 10 ms.
+// How often the end's paragraph is looked at; Qt's own layout steps come every 10 ms
+// (QtAssumptionsTest: "Qt's lazy layout steps on a timer of 10 ms").
 constexpr int kLookEveryMs = 20;
 
 class Reveal : public QObject {

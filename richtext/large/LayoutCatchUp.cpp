@@ -48,7 +48,8 @@ bool LayoutCatchUp::catchingUp() const
 int LayoutCatchUp::needsLayoutTo(const QTextEdit& edit, const QKeyEvent& key)
 {
     const QTextDocument* document = edit.document();
-    // A document with no page size is not laid out at all.
+    // A document with no page size is not laid out at all (QtAssumptionsTest: "a page size of
+    // 0 x 0 suspends Qt's layout").
     if (!document || !edit.isVisible() || document->pageSize().isNull())
         return -1;
     // That layout lays out wherever the caret goes, at once.

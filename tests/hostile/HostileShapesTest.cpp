@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "GuiTest.h"
+#include "NestedTables.h"
 #include "Rtf.h"
 #include "Startup.h"
 #include "TApplication.h"
@@ -282,6 +283,11 @@ void formatBomb()
     opensAndTakesKeys(rtf + " ultima}", QStringLiteral("xxx ultima"));
 }
 
+void nestedTablesOpened(int depth)
+{
+    opensAndTakesKeys(QByteArray::fromStdString(wordNestedTables(depth)), QStringLiteral("text%1").arg(depth));
+}
+
 void deepGroups()
 {
     opensAndTakesKeys("{\\rtf1 " + repeated("{\\b a", 100'000) + "ultima}", QStringLiteral("aaa"));
@@ -329,6 +335,8 @@ const std::vector<Row>& rows()
         {"a line of 20 MB", 60, oneHugeLine},
         {"a paste of 8 MB of RTF", 60, hugePaste},
         {"HTML of tables nested 200 deep pasted", 60, [] { nestedTablesPasted(200); }},
+        {"tables nested 50 deep, Word's way", 60, [] { nestedTablesOpened(50); }},
+        {"tables nested 500 deep, Word's way", 60, [] { nestedTablesOpened(500); }},
         {"250,000 code page switches", 60, codePageSwitches},
         {"100,000 formats", 60, formatBomb},
         {"100,000 nested groups", 60, deepGroups},

@@ -1,6 +1,7 @@
 // Tables nested in tables: shown as deep as their content affords, deeper ones flattened into
 // the cell of the deepest shown, every word kept; shallower nesting comes back unchanged.
 
+#include "NestedTables.h"
 #include "bridge/RichTextBridge.h"
 #include "large/Thresholds.h"
 #include "Rtf.h"
@@ -17,21 +18,6 @@
 #include <string>
 
 namespace {
-
-// Tables nested `depth` deep as Word writes them: each level's cell holds the table of the next
-// level, then its own word, which ends the cell; the innermost level's word comes first.
-std::string wordNested(int depth, int wordsPerLevel = 1)
-{
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\n\\trowd\\cellx4000\n";
-    for (int level = depth; level >= 1; --level) {
-        rtf += "\\pard\\intbl\\itap" + std::to_string(level);
-        for (int word = 0; word < wordsPerLevel; ++word)
-            rtf += " text" + std::to_string(level);
-        rtf += level > 1 ? "\\nestcell{\\*\\nesttableprops\\trowd\\cellx3000\\nestrow}\n" : "\\cell\\row\n";
-    }
-    rtf += "\\pard\\par}";
-    return rtf;
-}
 
 int qtDepth(QTextFrame* frame)
 {
@@ -73,7 +59,7 @@ TEST(TableDepth, DeepNestingIsShownFlattenedWithEveryWordInTheDeepestCell)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const rtf::Document model = read(wordNested(c.depth, c.wordsPerLevel));
+        const rtf::Document model = read(wordNestedTables(c.depth, c.wordsPerLevel));
         QTextDocument shown;
         RichTextBridge::fillDocument(shown, model);
         const int depth = qtDepth(shown.rootFrame());
@@ -119,7 +105,7 @@ TEST(TableDepth, NestingTheContentAffordsComesBackUnchanged)
     }
     longCells += "\\pard\\intbl\\itap1 fine\\cell\\row\\pard\\par}";
     const Case cases[] = {
-        {"eight deep, Word's way", wordNested(Thresholds::kDeepestTable)},
+        {"eight deep, Word's way", wordNestedTables(Thresholds::kDeepestTable)},
         {"a long document two deep", longCells},
     };
     for (const Case& c : cases) {

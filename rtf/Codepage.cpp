@@ -384,6 +384,12 @@ std::u16string decodeDoubleByte(int codePage, std::string_view bytes)
         // EILSEQ (no such character) or EINVAL (a lead byte cut off at the end).
         if (written == text.size())
             text.resize(text.size() * 2);
+        // glibc's converter of 949 takes an undefined pair at the very end ("\xA2\xE8") and
+        // reports it with nothing left to skip; a skip past the end would read beyond the input.
+        if (inputLeft == 0) {
+            text[written++] = kReplacement;
+            break;
+        }
         const std::size_t skipped = undecodableLength(codePage, input, inputLeft);
         text[written++] = codePage == 10001 && skipped == 1 ? macJapaneseSingleByte(static_cast<std::uint8_t>(*input))
                                                             : kReplacement;

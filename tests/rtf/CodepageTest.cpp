@@ -224,6 +224,7 @@ TEST(Codepage, DoubleBytePagesDecodeRuns)
         {"Korean", 949, "\xC7\xD1\xB1\xB9", u"한국"},
         {"Korean syllable beyond EUC-KR", 949, "\x81\x41", u"갂"},
         {"Korean user-defined area", 949, "\xC9\xA1\xC7\xD1", u"\uFFFD한"},
+        {"Korean undefined pair at the very end", 949, "\xC7\xD1\xA2\xE8", u"한\uFFFD"},
         {"empty run", 949, "", u""},
         {"Mac Japanese kanji", 10001, "\x93\xFA\x96\x7B", u"日本"},
         {"Mac Japanese single-byte symbols", 10001, "\xFD\xFE\xFF\xA0\x80", u"©™…\u00A0\\"},

@@ -1,6 +1,7 @@
 // Pictures on the clipboard with other programs: what a copy offers them, and what their copied
 // pictures paste as.
 
+#include "TestPictures.h"
 #include "ClipboardOffer.h"
 #include "EmptyEditorTest.h"
 #include "GuiTest.h"
@@ -127,17 +128,7 @@ TEST_F(PictureClipboard, PastesHtmlPicturesAndLibreOfficeRtf)
     EXPECT_EQ(model.pictures[0].heightTwips, 300);
 
     // A picture larger than the markup the HTML import takes: its data: URL does not count as markup.
-    QImage noise(300, 300, QImage::Format_RGB32);
-    quint32 seed = 1;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            noise.setPixel(x, y, seed >> 8);
-        }
-    QByteArray large;
-    QBuffer buffer(&large);
-    buffer.open(QIODevice::WriteOnly);
-    noise.save(&buffer, "PNG");
+    const QByteArray large = noisePng(QSize(300, 300));
     ASSERT_GT(large.toBase64().size(), 256 * 1024);
     Form1->RichEdit1->setPlainText(QString());
     offer({{"text/html", "<p>x<img src=\"data:image/png;base64," + large.toBase64() + "\">y</p>"}});

@@ -3,6 +3,7 @@
 // with the row's name and ended at a time limit, so that a hang or a crash fails its own
 // row by name and the rows after it still run.
 
+#include "TestPictures.h"
 #include "Exceptions.h"
 #include "GuiTest.h"
 #include "NestedTables.h"
@@ -158,13 +159,7 @@ constexpr const char* kCutPng = "89504e470d0a1a0a0000000d4948445200";
 // A whole PNG of 10 by 10 pixels, as hex.
 QByteArray wholePng()
 {
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toHex();
+    return solidPng(QSize(10, 10)).toHex();
 }
 
 // Opens a document of 20,000 pictures, waits for it to be shown and measures the idle;

@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "bridge/RichTextBridge.h"
 #include "bridge/Units.h"
 #include "Rtf.h"
@@ -32,13 +33,7 @@ rtf::CharFormat face(const char* name, int halfPoints = 24)
 
 std::string pngBytes(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return solidPng(QSize(width, height)).toStdString();
 }
 
 std::string describe(const rtf::Document& document)

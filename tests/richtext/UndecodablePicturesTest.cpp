@@ -3,6 +3,7 @@
 // file resource at every paint and keeps nothing when that fails; once the document holds an
 // image for the picture, it decodes nothing more.
 
+#include "TestPictures.h"
 #include "bridge/RichTextBridge.h"
 #include "layout/OnDemandLayout.h"
 #include "Rtf.h"
@@ -23,30 +24,7 @@ namespace {
 
 QByteArray wholePng(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// A PNG of pixels that do not compress, so that its file is as large as its image.
-QByteArray noisePng(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    quint32 state = 12345;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            state = state * 1103515245u + 12345u;
-            image.setPixel(x, y, state >> 8);
-        }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return solidPng(size, Qt::blue);
 }
 
 // A PNG whose header gives `width` by `height` pixels over the data of one pixel.
